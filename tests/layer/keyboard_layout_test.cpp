@@ -52,6 +52,7 @@ Keyboard_Environment* const environment = static_cast<Keyboard_Environment*>(
 // Places on the keyboard, as the X keycodes Xvfb gives them (its evdev
 // keycodes), named by what they type on a US layout.
 enum Place : int {
+  kTwo = 11,
   kQ = 24,
   kW = 25,
   kLeftBracket = 34,
@@ -171,7 +172,8 @@ TEST_F(KeyboardLayoutTest, LetterKeysGiveTheVirtualKeysWindowsGives) {
         {kQ, 'A'},
         {kA, 'Q'},
         {kSemicolon, 'M'},
-        {kM, 0}}},
+        {kM, 0},
+        {kTwo, '2'}}},  // the digit row types é, & and so on unshifted
       {"us -variant dvorak",
        {{kComma, 'W'}, {kW, 0}, {kA, 'A'}, {kS, 'O'}, {kD, 'E'}}},
       {"ru", {{kW, 'W'}, {kA, 'A'}, {kS, 'S'}, {kD, 'D'}, {kLeftBracket, 0}}},
