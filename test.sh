@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, stage by stage:
-#   plain      the unit, script, GL, layer and end-to-end tests
-#   sanitize   all of them but the scripts again, under AddressSanitizer
-#              and UBSan
+#   plain      the unit, script, GL, layer, end-to-end and package tests
+#              (the .deb built and checked by lintian, and installed,
+#              run and removed where this runs as root)
+#   sanitize   all of them but the scripts and the package again, under
+#              AddressSanitizer and UBSan
 #   fuzz       a minute of fuzzing
 #   windows    the Windows build, cross-built and run under Wine
 #   test.sh                  every stage, in that order
