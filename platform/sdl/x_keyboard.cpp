@@ -59,7 +59,13 @@ bool Is_Down(const char (&keymap)[32], Display* display, KeySym keysym) {
 namespace sdl_layer {
 
 Display* X_Connection() {
-  static Display* display = XOpenDisplay(nullptr);
+  static Display* display = [] {
+    Display* opened = XOpenDisplay(nullptr);
+    if (!opened)
+      Report_Refusal("GetCursorPos, SetCursorPos, GetKeyState", "XOpenDisplay",
+                     XDisplayName(nullptr));
+    return opened;
+  }();
   return display;
 }
 

@@ -352,6 +352,23 @@ TEST_F(SdlLayerTest, ContextIsMadeOnlyAfterThePixelFormat) {
   EXPECT_EQ(ReleaseDC(window_, dc), 1);
 }
 
+// When SDL refuses what a call needs, the call fails as on Windows and the
+// user learns why from one line naming the call and SDL's reason.
+TEST_F(SdlLayerTest, ARefusedPixelFormatSaysWhy) {
+  ASSERT_NE(Create_Window(), nullptr);
+  HDC dc = GetDC(window_);
+  PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+  pfd.cStencilBits = 64;  // no visual of any X server has so many
+  ::testing::internal::CaptureStderr();
+  const BOOL set = SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd);
+  const std::string reason = SDL_GetError();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(set);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(errors, "quarnel: SetPixelFormat: SDL_CreateWindow failed: " +
+                        reason + "\n");
+}
+
 // Whether or not the window was shown before its pixel format was set, its
 // context draws to a GL window of the format asked for.
 TEST_F(SdlLayerTest, ContextWorksWhetherShownBeforeOrAfterThePixelFormat) {
