@@ -52,7 +52,7 @@ bool Near_An_Edge(const Frame& frame, int x, int y) {
   return false;
 }
 
-class WineViewerTest : public e2e::Viewer_Test {
+class WineViewerTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     Start_Xvfb();
