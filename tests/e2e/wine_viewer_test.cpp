@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,9 +20,17 @@ using e2e::Press_Key_In;
 using e2e::Wait_For_Window;
 using test_support::Rgb;
 
+// The environment may name another quarnel.exe and runner: the Windows
+// stage runs the program unpacked from its zip that way.
+std::string From_Environment(const char* name, const char* otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : otherwise;
+}
+
 const std::vector<std::string> kLinuxViewer = {QUARNEL_BINARY};
-const std::vector<std::string> kWindowsViewer = {QUARNEL_WINE_RUN,
-                                                 QUARNEL_WINDOWS_EXE};
+const std::vector<std::string> kWindowsViewer = {
+    From_Environment("QUARNEL_WINE_RUN", QUARNEL_WINE_RUN),
+    From_Environment("QUARNEL_WINDOWS_EXE", QUARNEL_WINDOWS_EXE)};
 
 // At most this share of the pixels may differ between the two builds, and
 // only where the Linux frame has an edge within kEdgeRadius pixels.
@@ -71,7 +80,7 @@ class WineViewerTest : public e2e::Viewer_Fixture {
     setup.death_signal = SIGINT;
     setup.stop_signal = SIGINT;
     wine_server_ = std::make_unique<test_support::Child_Process>(
-        std::vector<std::string>{QUARNEL_WINE_RUN, "--server"}, setup);
+        std::vector<std::string>{kWindowsViewer.front(), "--server"}, setup);
     const std::string socket =
         "/proc/" + std::to_string(wine_server_->pid()) + "/cwd/socket";
     // It listens once its socket is in its own directory.
