@@ -42,8 +42,10 @@ std::optional<SDL_DisplayMode> Find_Display_Mode(const DEVMODEA& wanted) {
 
 void Leave_Fullscreen() {
   for (HWND window : sdl_layer::Windows())
-    if (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN)
-      SDL_SetWindowFullscreen(window->sdl_window, 0);
+    if ((SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN) &&
+        SDL_SetWindowFullscreen(window->sdl_window, 0) != 0)
+      sdl_layer::Report_Refusal("ChangeDisplaySettingsA",
+                                "SDL_SetWindowFullscreen", SDL_GetError());
 }
 
 }  // namespace

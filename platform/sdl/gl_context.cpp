@@ -53,7 +53,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format,
   // X11 chooses a window's visual when the window is made, so the GL window
   // is made now that the format is known (anew, if it was shown before).
   hdc->window->sdl_flags |= SDL_WINDOW_OPENGL;
-  if (!sdl_layer::Make_Sdl_Window(hdc->window)) return FALSE;
+  if (!sdl_layer::Make_Sdl_Window(hdc->window, "SetPixelFormat")) return FALSE;
   hdc->has_pixel_format = true;
   return TRUE;
 }
@@ -64,7 +64,11 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
   SDL_Window* previous_window = SDL_GL_GetCurrentWindow();
   SDL_GLContext previous_context = SDL_GL_GetCurrentContext();
   SDL_GLContext context = SDL_GL_CreateContext(hdc->window->sdl_window);
-  if (!context) return nullptr;
+  if (!context) {
+    sdl_layer::Report_Refusal("wglCreateContext", "SDL_GL_CreateContext",
+                              SDL_GetError());
+    return nullptr;
+  }
   // Now the GL's drawing limit is known: no window may outgrow it.
   sdl_layer::Learn_Gl_Size_Limit();
   sdl_layer::Limit_Window_Size(hdc->window);
@@ -73,11 +77,14 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
 }
 
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-  if (!hglrc) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0 ? TRUE : FALSE;
-  if (!Is_Live_Device_Context(hdc)) return FALSE;
-  return SDL_GL_MakeCurrent(hdc->window->sdl_window, hglrc->context) == 0
-             ? TRUE
-             : FALSE;
+  if (hglrc && !Is_Live_Device_Context(hdc)) return FALSE;
+  const int refused =
+      hglrc ? SDL_GL_MakeCurrent(hdc->window->sdl_window, hglrc->context)
+            : SDL_GL_MakeCurrent(nullptr, nullptr);
+  if (refused)
+    sdl_layer::Report_Refusal("wglMakeCurrent", "SDL_GL_MakeCurrent",
+                              SDL_GetError());
+  return refused ? FALSE : TRUE;
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC hglrc) {

@@ -142,11 +142,18 @@ HWND Find_Window_By_Sdl_Id(Uint32 sdl_window_id);
 // showing and destroying windows.
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Writes one line to standard error when SDL or X refuses what a Win32 call
+// needs: the call's return value tells the program only that it failed, and
+// the user would otherwise never learn why.
+void Report_Refusal(const char* win32_call, const char* refused,
+                    const char* reason);
+
 // Makes the window's SDL window (anew), hidden, with the current GL
-// attributes and the display mode asked for full-screen windows.
-bool Make_Sdl_Window(HWND window);
+// attributes and the display mode asked for full-screen windows; a refusal
+// is reported as win32_call's.
+bool Make_Sdl_Window(HWND window, const char* win32_call);
 // Makes the SDL window unless the window has one already.
-bool Ensure_Sdl_Window(HWND window);
+bool Ensure_Sdl_Window(HWND window, const char* win32_call);
 
 // The layer's own X connection. The pointer is read and moved through it:
 // SDL caches the global pointer position between input events, so after a
@@ -175,8 +182,6 @@ bool On_Xwayland();
 // On XWayland, once a full-screen window is shown: keeps the changed mode
 // where the compositor applies it, or else fills the desktop at its own mode.
 void Settle_Fullscreen_Window(HWND window);
-// Queues a WM_SIZE when the shown window's size is not the one asked for.
-void Report_Size_After_Showing(HWND window);
 
 // The cursor on XWayland (relative_pointer.cpp): while the cursor is hidden
 // SDL's relative mouse mode is on, and the cursor's position is the layer's

@@ -35,7 +35,13 @@ KeyCode Keycode_Named(Display* display, const char* xkb_name) {
 namespace sdl_layer {
 
 Display* X_Connection() {
-  static Display* display = XOpenDisplay(nullptr);
+  static Display* display = [] {
+    Display* opened = XOpenDisplay(nullptr);
+    if (!opened)
+      Report_Refusal("GetCursorPos, SetCursorPos, GetKeyState", "XOpenDisplay",
+                     XDisplayName(nullptr));
+    return opened;
+  }();
   return display;
 }
 

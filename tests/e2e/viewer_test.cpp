@@ -21,7 +21,7 @@ using test_support::Surface;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 
-class ViewerTest : public e2e::Viewer_Test {
+class ViewerTest : public e2e::Viewer_Fixture {
  protected:
   void Start_And_Answer(const std::string& key) {
     Start_Viewer_Answering(kViewer, key);

@@ -2,6 +2,7 @@
 // the Linux build: the same start frame, the same fallback question, the
 // same exit code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/viewer_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -59,9 +61,45 @@ bool Near_An_Edge(const Frame& frame, int x, int y) {
   return false;
 }
 
-class WineViewerTest : public e2e::Viewer_Test {
+class WineViewerTest : public e2e::Viewer_Fixture {
  protected:
-  void SetUp() override { Start_Xvfb(); }
+  void SetUp() override {
+    Start_Xvfb();
+    ASSERT_NO_FATAL_FAILURE(Start_Wine_Session());
+  }
+
+  // A wineserver of this test's own. A Wine session's desktop process stays
+  // on the display it started on, and a program that joins a session left
+  // from an earlier test shows its windows through a desktop whose display
+  // is gone. This one starts the session on this test's display; it ends
+  // with the test, and every program of the session with it.
+  void Start_Wine_Session() {
+    // SIGINT has the server end every program of its session before it
+    // goes; on SIGTERM it would leave them waiting for it forever.
+    test_support::Child_Setup setup;
+    setup.death_signal = SIGINT;
+    setup.stop_signal = SIGINT;
+    wine_server_ = std::make_unique<test_support::Child_Process>(
+        std::vector<std::string>{kWindowsViewer.front(), "--server"}, setup);
+    const std::string socket =
+        "/proc/" + std::to_string(wine_server_->pid()) + "/cwd/socket";
+    // It listens once its socket is in its own directory.
+    const bool listening =
+        e2e::Poll(30,
+                  [&] {
+                    struct stat status;
+                    return wine_server_->Has_Ended() ||
+                           (stat(socket.c_str(), &status) == 0 &&
+                            S_ISSOCK(status.st_mode));
+                  }) &&
+        !wine_server_->Has_Ended();
+    ASSERT_TRUE(listening) << "the test's wineserver did not start";
+  }
+
+  void TearDown() override {
+    EXPECT_FALSE(wine_server_ && wine_server_->Has_Ended())
+        << "the test's wineserver ended before the test";
+  }
 
   // Starts a viewer and waits for its start question.
   std::optional<e2e::Window_Info> Start(
@@ -105,6 +143,8 @@ class WineViewerTest : public e2e::Viewer_Test {
     e2e::Sleep(0.2);
     ASSERT_TRUE(e2e::Xdotool("key Escape"));
   }
+
+  std::unique_ptr<test_support::Child_Process> wine_server_;
 };
 
 TEST_F(WineViewerTest, StartFrameMatchesTheLinuxBuild) {

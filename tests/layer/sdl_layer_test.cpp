@@ -135,6 +135,30 @@ TEST_F(SdlLayerTest, ClassesRegisterOnce) {
             nullptr);
 }
 
+// The calls whose work is small, each as the viewer relies on it.
+TEST_F(SdlLayerTest, SmallCallsKeepTheirWin32Meanings) {
+  EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+  EXPECT_EQ(GetModuleHandleA("other"), GetModuleHandleA(nullptr));
+  EXPECT_NE(LoadIconA(nullptr, IDI_WINLOGO), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+
+  // The frame goes outside the client area, so the rectangle stays.
+  RECT rect = {0, 0, 640, 480};
+  EXPECT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
+  EXPECT_EQ(rect.right, 640);
+  EXPECT_EQ(rect.bottom, 480);
+  EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, 0));
+
+  ASSERT_NE(Create_Window(), nullptr);
+  const MSG key = {window_, WM_KEYDOWN, 'W', 0, 0, {0, 0}};
+  EXPECT_FALSE(TranslateMessage(&key));  // no character message is made
+  EXPECT_EQ(DefWindowProcA(window_, WM_KEYDOWN, 'W', 0), 0);
+  EXPECT_EQ(DefWindowProcA(window_, WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(seen.back(), Seen(kDestroy, 0, 0));  // closing destroys
+  EXPECT_FALSE(DestroyWindow(window_));
+  window_ = nullptr;
+}
+
 TEST_F(SdlLayerTest, KeyStateFollowsTheMessagesTaken) {
   // The key goes down and up before the program looks: like a tap between
   // two frames.
@@ -351,6 +375,23 @@ TEST_F(SdlLayerTest, ContextIsMadeOnlyAfterThePixelFormat) {
   EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
   EXPECT_TRUE(wglDeleteContext(context));
   EXPECT_EQ(ReleaseDC(window_, dc), 1);
+}
+
+// When SDL refuses what a call needs, the call fails as on Windows and the
+// user learns why from one line naming the call and SDL's reason.
+TEST_F(SdlLayerTest, ARefusedPixelFormatSaysWhy) {
+  ASSERT_NE(Create_Window(), nullptr);
+  HDC dc = GetDC(window_);
+  PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+  pfd.cStencilBits = 64;  // no visual of any X server has so many
+  ::testing::internal::CaptureStderr();
+  const BOOL set = SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd);
+  const std::string reason = SDL_GetError();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(set);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(errors, "quarnel: SetPixelFormat: SDL_CreateWindow failed: " +
+                        reason + "\n");
 }
 
 // Whether or not the window was shown before its pixel format was set, its

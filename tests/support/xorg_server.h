@@ -3,9 +3,9 @@
 // Xvfb offers one mode only and so hides what a mode change does.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "tests/support/x_server_process.h"
 
 namespace test_support {
 
@@ -20,16 +20,15 @@ class Xorg_Server {
   static std::string Unavailable();
 
   // ":N", or empty when the server could not be started.
-  const std::string& display() const { return display_; }
+  const std::string& display() const { return server_.display; }
   // Points DISPLAY at this server for this process and its children.
   void Export() const;
   // The server's log, for failure messages.
   std::string Log() const;
 
  private:
-  pid_t pid_ = -1;
-  std::string display_;
   std::string log_path_;
+  X_Server_Process server_;
 };
 
 }  // namespace test_support
