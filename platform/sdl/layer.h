@@ -120,6 +120,13 @@ HWND Find_Window_By_Sdl_Id(Uint32 sdl_window_id);
 // showing and destroying windows.
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Destroys an SDL window, freeing what SDL itself leaves in the X server
+// (window_resources.cpp).
+void Destroy_Sdl_Window(SDL_Window* window);
+// Keeps SDL's GL loaded until the program ends: each load leaves an X
+// colormap behind.
+void Keep_Gl_Library_Loaded();
+
 // Makes the window's SDL window (anew), hidden, with the current GL
 // attributes and the display mode asked for full-screen windows.
 bool Make_Sdl_Window(HWND window);
@@ -130,6 +137,17 @@ bool Ensure_Sdl_Window(HWND window);
 // SDL caches the global pointer position between input events, so after a
 // warp it would report the old place again.
 _XDisplay* X_Connection();
+
+// A rectangle of the X screen, in the root window's pixels.
+struct Screen_Rect {
+  int x, y, width, height;
+};
+// The primary monitor (primary_monitor.cpp): RandR's primary output, or the
+// monitor at the screen's origin where none is marked primary. Windows'
+// screen coordinates start at its top-left corner.
+Screen_Rect Primary_Monitor();
+// SDL's index of the primary monitor's display.
+int Primary_Display_Index();
 
 // Whether the X server has the key down right now, whatever SDL has told.
 bool Key_Is_Down_On_Server(int virtual_key);

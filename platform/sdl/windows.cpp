@@ -47,13 +47,18 @@ LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool Make_Sdl_Window(HWND window) {
-  if (window->sdl_window) SDL_DestroyWindow(window->sdl_window);
+  if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
+  window->sdl_window = nullptr;
   Uint32 flags = window->sdl_flags;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
   if ((flags & SDL_WINDOW_BORDERLESS) && mode) flags |= SDL_WINDOW_FULLSCREEN;
-  window->sdl_window =
-      SDL_CreateWindow(window->title.c_str(), window->x, window->y,
-                       window->width, window->height, flags);
+  if (flags & SDL_WINDOW_OPENGL) Keep_Gl_Library_Loaded();
+  // Positions are the primary monitor's, as on Windows; a full-screen window
+  // fills the monitor it is placed on, which is so the primary one.
+  const Screen_Rect primary = Primary_Monitor();
+  window->sdl_window = SDL_CreateWindow(
+      window->title.c_str(), primary.x + window->x, primary.y + window->y,
+      window->width, window->height, flags);
   if (!window->sdl_window) return false;
   if (flags & SDL_WINDOW_FULLSCREEN)
     SDL_SetWindowDisplayMode(window->sdl_window, mode);
@@ -138,7 +143,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   Send_Message(hWnd, kDestroyMessage, 0, 0);
   auto& windows = Windows();
   windows.erase(std::find(windows.begin(), windows.end(), hWnd));
-  if (hWnd->sdl_window) SDL_DestroyWindow(hWnd->sdl_window);
+  if (hWnd->sdl_window) Destroy_Sdl_Window(hWnd->sdl_window);
   delete hWnd->device_context;
   delete hWnd;
   return TRUE;
