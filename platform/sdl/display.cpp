@@ -1,6 +1,7 @@
 // The display mode, the cursor's visibility and the cursor's position.
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/sdl/layer.h"
@@ -47,9 +48,34 @@ void Leave_Fullscreen() {
       SDL_SetWindowFullscreen(window->sdl_window, 0);
 }
 
+bool On_Primary(POINT point) {
+  const sdl_layer::Screen_Rect primary = sdl_layer::Primary_Monitor();
+  return point.x >= 0 && point.y >= 0 && point.x < primary.width &&
+         point.y < primary.height;
+}
+
 }  // namespace
 
 namespace sdl_layer {
+
+void Show_Keeping_Pointer(SDL_Window* window) {
+  // SDL switches a full-screen window's mode as it shows the window, turning
+  // the monitor off for a moment, and the X server meanwhile moves a pointer
+  // that was on it to another monitor. As on Windows, it stays on its own,
+  // within the new mode.
+  const SDL_DisplayMode* mode = Fullscreen_Mode();
+  POINT before;
+  const bool switching = mode && !On_Xwayland() &&
+                         (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
+                         GetCursorPos(&before) && On_Primary(before);
+  SDL_ShowWindow(window);
+  if (!switching) return;
+  const POINT kept = {std::min<LONG>(before.x, mode->w - 1),
+                      std::min<LONG>(before.y, mode->h - 1)};
+  POINT after;
+  if (GetCursorPos(&after) && (after.x != kept.x || after.y != kept.y))
+    SetCursorPos(kept.x, kept.y);
+}
 
 const SDL_DisplayMode* Fullscreen_Mode() {
   const std::optional<SDL_DisplayMode>& mode = State().fullscreen_mode;

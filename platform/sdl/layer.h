@@ -148,6 +148,9 @@ struct Screen_Rect {
 Screen_Rect Primary_Monitor();
 // SDL's index of the primary monitor's display.
 int Primary_Display_Index();
+// Shows the SDL window; the pointer stays where it was on the primary monitor
+// while a full-screen window's mode is switched.
+void Show_Keeping_Pointer(SDL_Window* window);
 
 // Whether the X server has the key down right now, whatever SDL has told.
 bool Key_Is_Down_On_Server(int virtual_key);

@@ -153,7 +153,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int) {
   if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd)) return FALSE;
   const bool was_visible =
       (SDL_GetWindowFlags(hWnd->sdl_window) & SDL_WINDOW_SHOWN) != 0;
-  SDL_ShowWindow(hWnd->sdl_window);
+  Show_Keeping_Pointer(hWnd->sdl_window);
   Settle_Fullscreen_Window(hWnd);
   Report_Size_After_Showing(hWnd);
   Send_Message(hWnd, WM_ACTIVATE, kActivated, 0);
