@@ -10,6 +10,8 @@ linux_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev freeglut3-dev
   libgtest-dev libbenchmark-dev
+  # test: what a client holds in the X server (X-Resource)
+  libxres-dev
   # run: Mesa's software renderer, and X core fonts for SDL's message boxes
   libgl1-mesa-dri xfonts-base
   # test: a private X server, input, window listing and screenshots, and a
