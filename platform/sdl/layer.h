@@ -179,8 +179,8 @@ BOOL Set_Relative_Pointer(int x, int y);
 // display mode is in force, it starts with the first change and restores the
 // desktop's mode should the program end while it is.
 void Guard_Desktop_Mode(bool program_mode_in_force);
-// Has the guardian restore the desktop's mode now; for crash handlers, so
-// async-signal-safe.
+// Has the guardian restore the desktop's mode now, every monitor as it was,
+// and waits until it has; async-signal-safe, for crash handlers too.
 void Restore_Desktop_Mode_Now();
 
 // The signals that end the program (exit_signals.cpp), installed at start.
