@@ -1,7 +1,8 @@
 // F1 leaves nothing behind in the X server: after the first round trip
 // between window and full screen, more round trips change neither what the
-// viewer holds in the server nor the server's memory (Xorg with the dummy
-// driver, which changes modes as a desktop's server does).
+// viewer holds in the server nor, once the server's heap has settled, the
+// server's memory (Xorg with the dummy driver, which changes modes as a
+// desktop's server does).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,9 +25,13 @@ const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 constexpr Size kDesktopMode = {1024, 768};
 constexpr Size kViewerMode = {640, 480};
 constexpr int kRoundTrips = 50;
-// The server's allocator may keep a little more as it goes, in pages; what
-// SDL used to leave was about 70 kB a switch, 7 MB over these round trips.
-constexpr long kServerGrowthAllowedKb = 1024;
+// A new server's heap grows once, by about 2 MB, over its first few mode
+// switches, and then stays as it is (measured: flat from the fourth round
+// trip to the 120th). Its memory is compared from the tenth round trip on,
+// with a margin of half a megabyte for its allocator's pages. What SDL used
+// to leave, about 70 kB a switch, comes to 5 MB over the 40 round trips.
+constexpr int kServerSettledAfter = 10;
+constexpr long kServerGrowthAllowedKb = 512;
 
 std::string Listed(const std::map<std::string, long>& resources) {
   std::ostringstream text;
@@ -97,29 +102,31 @@ class F1FootprintTest : public e2e::Viewer_Test {
 TEST_F(F1FootprintTest, RoundTripsLeaveNothingInTheXServer) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));  // No
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
-  ASSERT_NO_FATAL_FAILURE(Round_Trip());
-  const std::map<std::string, long> first = Viewer_Resources();
-  const long first_kb = Server_Kb();
+  std::map<std::string, long> first;
+  long settled_kb = -1;
+  for (int trip = 1; trip <= kRoundTrips; ++trip) {
+    SCOPED_TRACE("round trip " + std::to_string(trip));
+    ASSERT_NO_FATAL_FAILURE(Round_Trip());
+    if (trip == 1) first = Viewer_Resources();
+    if (trip == kServerSettledAfter) settled_kb = Server_Kb();
+  }
   ASSERT_GT(first.count("WINDOW"), 0u)
       << "the server tells nothing of the viewer's resources: "
       << Listed(first);
-  ASSERT_GT(first_kb, 0);
+  ASSERT_GT(settled_kb, 0);
 
-  for (int trip = 2; trip <= kRoundTrips; ++trip) {
-    SCOPED_TRACE("round trip " + std::to_string(trip));
-    ASSERT_NO_FATAL_FAILURE(Round_Trip());
-  }
   const std::map<std::string, long> last = Viewer_Resources();
   const long last_kb = Server_Kb();
   EXPECT_EQ(last, first) << "after the first round trip: " << Listed(first)
                          << "\nafter " << kRoundTrips << ": " << Listed(last);
-  EXPECT_LE(last_kb - first_kb, kServerGrowthAllowedKb)
-      << "the server grew from " << first_kb << " to " << last_kb << " kB";
+  EXPECT_LE(last_kb - settled_kb, kServerGrowthAllowedKb)
+      << "the server grew from " << settled_kb << " kB after round trip "
+      << kServerSettledAfter << " to " << last_kb << " kB";
   std::printf(
-      "after round trip 1: %s server %ld kB\nafter round trip %d: "
-      "%s server %ld kB\n",
-      Listed(first).c_str(), first_kb, kRoundTrips, Listed(last).c_str(),
-      last_kb);
+      "viewer's X resources after round trip 1: %s\nafter %d: %s\n"
+      "server after round trip %d: %ld kB, after %d: %ld kB\n",
+      Listed(first).c_str(), kRoundTrips, Listed(last).c_str(),
+      kServerSettledAfter, settled_kb, kRoundTrips, last_kb);
 
   ASSERT_TRUE(e2e::Xdotool("key Escape"));
   Expect_Exit_Code(0);
