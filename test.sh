@@ -35,7 +35,7 @@ stage_sanitize() {
 
   echo "== sanitize: the SDL2 layer, and the program end to end"
   cmake --build build-sanitize --target sdl_layer_tests xwayland_layer_tests \
-    quarnel e2e_tests wayland_tests
+    keyboard_layout_tests quarnel e2e_tests wayland_tests
   # Every process writes its reports here, the viewer and its children too,
   # which no test's exit code would show.
   local reports=$PWD/build-sanitize/reports

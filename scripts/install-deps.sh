@@ -16,9 +16,10 @@ linux_packages=(
   libxres-dev
   # run: Mesa's software renderer, and X core fonts for SDL's message boxes
   libgl1-mesa-dri xfonts-base
-  # test: a private X server, input, window listing and screenshots, and a
-  # linter for the shell scripts
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick shellcheck
+  # test: a private X server, input, keyboard layouts, window listing and
+  # screenshots, and a linter for the shell scripts
+  xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils imagemagick
+  shellcheck
   # test: a real X server that changes modes, and a window manager
   xserver-xorg-core xserver-xorg-video-dummy openbox
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)

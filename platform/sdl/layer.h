@@ -8,6 +8,7 @@
 
 struct _XDisplay;  // Xlib's Display
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
@@ -56,10 +57,31 @@ struct Client_Size {
 
 constexpr int kKeyTableSize = 256;  // one entry per virtual-key code
 
-// A key release SDL reported while the X server still had the key down.
-struct Unseen_Release {
+// A release that SDL reported and the layer withholds, because the X server
+// still has the key down: SDL lets go of every key when its window loses the
+// keyboard, though the user has not. It is passed on once the server has
+// the key up.
+struct Withheld_Release {
   bool pending;
-  LPARAM scan;  // the scan-code bits of its key messages
+  SDL_Scancode place;  // the key that went up, by its place
+};
+
+// A key the layer knows: its virtual-key code (0 for a place that gives no
+// key of its own), its place on the keyboard as SDL and XKB each name it,
+// and what it types on a US layout.
+struct Key_Row {
+  int virtual_key;
+  SDL_Scancode place;
+  const char* xkb_name;
+  SDL_Keycode us_symbol;
+};
+
+// The rows of the key table, every place once.
+struct Key_Rows {
+  const Key_Row* first;
+  std::size_t count;
+  const Key_Row* begin() const { return first; }
+  const Key_Row* end() const { return first + count; }
 };
 
 // The cursor where warps are not honoured (relative_pointer.cpp).
@@ -87,8 +109,8 @@ struct Layer_State {
   // Keys as the user holds them, as of the last event translated: bit 30
   // of a key-down says whether its key was down already.
   bool down[kKeyTableSize] = {};
-  Unseen_Release unseen[kKeyTableSize] = {};
-  int unseen_count = 0;
+  Withheld_Release withheld[kKeyTableSize] = {};
+  int withheld_count = 0;
 
   // The mode full-screen windows take once a change has been accepted;
   // empty while the desktop's own mode is in force.
@@ -152,8 +174,17 @@ int Primary_Display_Index();
 // while a full-screen window's mode is switched.
 void Show_Keeping_Pointer(SDL_Window* window);
 
-// Whether the X server has the key down right now, whatever SDL has told.
-bool Key_Is_Down_On_Server(int virtual_key);
+// The key table (key_table.cpp), read both ways.
+Key_Rows Key_Table();
+// The row of the key at this place, or null.
+const Key_Row* Row_At(SDL_Scancode place);
+// The virtual-key code of a key SDL reports at this place typing this
+// symbol in the active layout, or 0 for a key the layer does not pass on.
+int Virtual_Key(SDL_Scancode place, SDL_Keycode symbol);
+
+// Whether the X server has the key at this place down right now, whatever
+// SDL has told; false for a place the key table does not hold.
+bool Key_Is_Down_On_Server(SDL_Scancode place);
 
 // The display mode that full-screen windows take, once a mode change has
 // been accepted; null while the desktop's own mode is in force.

@@ -104,6 +104,7 @@ class SdlLayerTest : public ::testing::Test {
     event.key.windowID = window_id;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&event);
   }
 
