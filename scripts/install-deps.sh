@@ -12,6 +12,8 @@ linux_packages=(
   libgtest-dev libbenchmark-dev
   # build: the icon's PNG sizes, drawn from its SVG
   librsvg2-bin
+  # test: what a client holds in the X server (X-Resource)
+  libxres-dev
   # run: Mesa's software renderer, and X core fonts for SDL's message boxes
   libgl1-mesa-dri xfonts-base
   # test: a private X server, input, keyboard layouts, window listing and

@@ -147,6 +147,12 @@ LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // the user would otherwise never learn why.
 void Report_Refusal(const char* win32_call, const char* refused,
                     const char* reason);
+// Destroys an SDL window, freeing what SDL itself leaves in the X server
+// (window_resources.cpp).
+void Destroy_Sdl_Window(SDL_Window* window);
+// Keeps SDL's GL loaded until the program ends: each load leaves an X
+// colormap behind.
+void Keep_Gl_Library_Loaded();
 
 // Makes the window's SDL window (anew), hidden, with the current GL
 // attributes and the display mode asked for full-screen windows; a refusal
@@ -159,6 +165,20 @@ bool Ensure_Sdl_Window(HWND window, const char* win32_call);
 // SDL caches the global pointer position between input events, so after a
 // warp it would report the old place again.
 _XDisplay* X_Connection();
+
+// A rectangle of the X screen, in the root window's pixels.
+struct Screen_Rect {
+  int x, y, width, height;
+};
+// The primary monitor (primary_monitor.cpp): RandR's primary output, or the
+// monitor at the screen's origin where none is marked primary. Windows'
+// screen coordinates start at its top-left corner.
+Screen_Rect Primary_Monitor();
+// SDL's index of the primary monitor's display.
+int Primary_Display_Index();
+// Shows the SDL window; the pointer stays where it was on the primary monitor
+// while a full-screen window's mode is switched.
+void Show_Keeping_Pointer(SDL_Window* window);
 
 // The key table (key_table.cpp), read both ways.
 Key_Rows Key_Table();
@@ -194,8 +214,8 @@ BOOL Set_Relative_Pointer(int x, int y);
 // display mode is in force, it starts with the first change and restores the
 // desktop's mode should the program end while it is.
 void Guard_Desktop_Mode(bool program_mode_in_force);
-// Has the guardian restore the desktop's mode now; for crash handlers, so
-// async-signal-safe.
+// Has the guardian restore the desktop's mode now, every monitor as it was,
+// and waits until it has; async-signal-safe, for crash handlers too.
 void Restore_Desktop_Mode_Now();
 
 // The signals that end the program (exit_signals.cpp), installed at start.

@@ -81,12 +81,17 @@ void Report_Refusal(const char* win32_call, const char* refused,
 }
 
 bool Make_Sdl_Window(HWND window, const char* win32_call) {
-  if (window->sdl_window) SDL_DestroyWindow(window->sdl_window);
+  if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
+  window->sdl_window = nullptr;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
   const Uint32 flags = Full_Screen_If_Mode_Changed(window->sdl_flags, mode);
-  window->sdl_window =
-      SDL_CreateWindow(window->title.c_str(), window->x, window->y,
-                       window->width, window->height, flags);
+  if (flags & SDL_WINDOW_OPENGL) Keep_Gl_Library_Loaded();
+  // Positions are the primary monitor's, as on Windows; a full-screen window
+  // fills the monitor it is placed on, which is so the primary one.
+  const Screen_Rect primary = Primary_Monitor();
+  window->sdl_window = SDL_CreateWindow(
+      window->title.c_str(), primary.x + window->x, primary.y + window->y,
+      window->width, window->height, flags);
   if (!window->sdl_window) {
     Report_Refusal(win32_call, "SDL_CreateWindow", SDL_GetError());
     return false;
@@ -175,7 +180,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   Send_Message(hWnd, kDestroyMessage, 0, 0);
   auto& windows = Windows();
   windows.erase(std::find(windows.begin(), windows.end(), hWnd));
-  if (hWnd->sdl_window) SDL_DestroyWindow(hWnd->sdl_window);
+  if (hWnd->sdl_window) Destroy_Sdl_Window(hWnd->sdl_window);
   delete hWnd->device_context;
   delete hWnd;
   return TRUE;
@@ -186,7 +191,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int) {
     return FALSE;
   const bool was_visible =
       (SDL_GetWindowFlags(hWnd->sdl_window) & SDL_WINDOW_SHOWN) != 0;
-  SDL_ShowWindow(hWnd->sdl_window);
+  Show_Keeping_Pointer(hWnd->sdl_window);
   Settle_Fullscreen_Window(hWnd);
   Report_Size_After_Showing(hWnd);
   Send_Message(hWnd, WM_ACTIVATE, kActivated, 0);

@@ -2,6 +2,7 @@
 // relies on, call by call.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/layer.h"  // to reach a window's SDL window
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/x_resources.h"
 
 namespace {
 
@@ -447,3 +449,27 @@ TEST_F(SdlLayerTest, AWindowGivenItsFormatBeforeItIsShownIsMadeOnce) {
 }
 
 }  // namespace
+
+// SDL leaves an X colormap behind for every window it destroys; the layer
+// frees it, so that windows made anew (as F1 does) leave nothing in the
+// server. Both ways a window is made count: once, with its pixel format set
+// before it shows, and twice, when it shows first.
+TEST_F(SdlLayerTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
+  const auto make_and_destroy = [this](bool shown_first) {
+    ASSERT_NE(Create_Window(), nullptr);
+    if (shown_first) ShowWindow(window_, SW_SHOW);
+    HDC dc = GetDC(window_);
+    const PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    if (!shown_first) ShowWindow(window_, SW_SHOW);
+    EXPECT_TRUE(DestroyWindow(window_));
+    window_ = nullptr;
+  };
+  ASSERT_NO_FATAL_FAILURE(make_and_destroy(false));
+  const auto before = test_support::Resources_Of_Process(getpid());
+  ASSERT_GT(before.count("COLORMAP"), 0u) << "no X-Resource extension";
+  for (int round = 0; round < 5; ++round)
+    for (const bool shown_first : {false, true})
+      ASSERT_NO_FATAL_FAILURE(make_and_destroy(shown_first));
+  EXPECT_EQ(test_support::Resources_Of_Process(getpid()), before);
+}

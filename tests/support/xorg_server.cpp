@@ -26,14 +26,17 @@ std::string Xorg_Server::Unavailable() {
   return "";
 }
 
-Xorg_Server::Xorg_Server() {
+Xorg_Server::Xorg_Server(Xorg_Desktop desktop) {
+  const char* config = desktop == Xorg_Desktop::kRoomForTwoMonitors
+                           ? QUARNEL_XORG_TWO_MONITOR_CONFIG
+                           : QUARNEL_XORG_CONFIG;
   char log_path[] = "/tmp/quarnel-xorg-XXXXXX";
   const int fd = mkstemp(log_path);
   if (fd >= 0) close(fd);
   log_path_ = log_path;
-  server_ = Start_X_Server({kXorg, "-config", QUARNEL_XORG_CONFIG, "-noreset",
-                            "-nolisten", "tcp", "-logfile", log_path_,
-                            "-novtswitch", "-sharevts"});
+  server_ =
+      Start_X_Server({kXorg, "-config", config, "-noreset", "-nolisten", "tcp",
+                      "-logfile", log_path_, "-novtswitch", "-sharevts"});
 }
 
 Xorg_Server::~Xorg_Server() {

@@ -9,9 +9,14 @@
 
 namespace test_support {
 
+// The desktops the dummy driver is set up for. Both start with one
+// 1024x768 monitor; the second leaves the screen room (2048 x 768) for
+// another monitor beside it, which RandR can add at run time.
+enum class Xorg_Desktop { kOneMonitor, kRoomForTwoMonitors };
+
 class Xorg_Server {
  public:
-  Xorg_Server();
+  explicit Xorg_Server(Xorg_Desktop desktop = Xorg_Desktop::kOneMonitor);
   ~Xorg_Server();
   Xorg_Server(const Xorg_Server&) = delete;
   Xorg_Server& operator=(const Xorg_Server&) = delete;
@@ -21,6 +26,8 @@ class Xorg_Server {
 
   // ":N", or empty when the server could not be started.
   const std::string& display() const { return server_.display; }
+  // The server's process id, for its memory use; -1 when it did not start.
+  pid_t pid() const { return server_.process ? server_.process->pid() : -1; }
   // Points DISPLAY at this server for this process and its children.
   void Export() const;
   // The server's log, for failure messages.
