@@ -21,6 +21,13 @@ struct _XDisplay;  // Xlib's Display
 // X11 fixes a window's visual at birth, and making a GL window has SDL load
 // GL and try a context, so a window made earlier would be made twice. One
 // that is shown before its pixel format is set is made anew then.
+// Whether a window is the active one, with the keyboard focus, and whether it
+// is minimised, as its last WM_ACTIVATE told it.
+struct Activation {
+  bool focused = false;
+  bool minimised = false;
+};
+
 struct HWND__ {
   WNDPROC procedure = nullptr;
   std::string class_name;
@@ -29,6 +36,7 @@ struct HWND__ {
   Uint32 sdl_flags = 0;
   SDL_Window* sdl_window = nullptr;
   HDC device_context = nullptr;  // one per window, as with CS_OWNDC
+  Activation activation;
 };
 
 struct HDC__ {
@@ -41,8 +49,6 @@ struct HGLRC__ {
 };
 
 namespace sdl_layer {
-
-constexpr WPARAM kActivated = 1;  // WA_ACTIVE in WM_ACTIVATE, not minimised
 
 // A client size as WM_SIZE carries it: width low, height high.
 inline LPARAM Size_Parameter(int width, int height) {
@@ -119,6 +125,16 @@ HWND Find_Window_By_Sdl_Id(Uint32 sdl_window_id);
 // Calls a window's procedure directly, as Win32 does while creating,
 // showing and destroying windows.
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Activation (activation.cpp). The WM_ACTIVATE word parameter an SDL window
+// event calls for, when it changes the window's activation.
+std::optional<WPARAM> Activation_Change(HWND window, Uint8 sdl_window_event);
+// Makes the window the active one now, sending WM_ACTIVATE synchronously to
+// the window that loses the focus and to this one, as showing, raising and
+// focusing a window do on Windows.
+void Activate_Now(HWND window);
+// Takes the focus from the window now, as destroying it does on Windows.
+void Deactivate_Now(HWND window);
 
 // Makes the window's SDL window (anew), hidden, with the current GL
 // attributes and the display mode asked for full-screen windows.
