@@ -23,6 +23,8 @@ class Xorg_Server {
   const std::string& display() const { return display_; }
   // Points DISPLAY at this server for this process and its children.
   void Export() const;
+  // The server's process, for what it costs.
+  pid_t pid() const { return pid_; }
   // The server's log, for failure messages.
   std::string Log() const;
 
