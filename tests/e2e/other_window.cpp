@@ -54,6 +54,10 @@ bool Other_Window::Take_Focus(double seconds) {
   XSendEvent(display_, DefaultRootWindow(display_), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(display_, False);
+  if (Poll(1, [this] { return Has_Focus(); })) return true;
+  // No window manager took the request: the window takes the focus itself.
+  XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  XSync(display_, False);
   return Poll(seconds, [this] { return Has_Focus(); });
 }
 

@@ -20,7 +20,8 @@ class Other_Window {
   const std::string& problem() const { return problem_; }
 
   // Asks the window manager to activate it, as a click on it or Alt+Tab
-  // would, and waits until it has the keyboard focus.
+  // would (without one, sets the focus itself), and waits until it has the
+  // keyboard focus.
   bool Take_Focus(double seconds = 5);
 
  private:

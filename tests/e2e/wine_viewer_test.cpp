@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/other_window.h"
 #include "tests/e2e/viewer_fixture.h"
 
 namespace {
@@ -165,6 +166,39 @@ TEST_F(WineViewerTest, RefusedFullscreenModeAsksWhetherToRunWindowed) {
   ASSERT_TRUE(Press_Key_In(*fallback, "Return"));  // Yes: windowed
   const auto window = Wait_For_Client_Area();
   ASSERT_TRUE(window) << Seen_Instead();
+  Press_Escape(*window);
+  Expect_Exit_Code(0, 30);
+}
+
+// Windows tells the viewer it has lost the focus, and the viewer lets the
+// pointer go: moved elsewhere, it stays there.
+TEST_F(WineViewerTest, LosingTheFocusLetsThePointerGo) {
+  e2e::Other_Window other(700, 500, 200, 150);
+  ASSERT_EQ(other.problem(), "");
+  const auto question = Start(kWindowsViewer);
+  ASSERT_TRUE(question) << viewer_->Errors();
+  ASSERT_TRUE(Press_Key_In(*question, "n"));
+  const auto window = Wait_For_Client_Area();
+  ASSERT_TRUE(window) << Seen_Instead();
+  ASSERT_TRUE(e2e::Wait_Until_Drawn(*window, 30)) << viewer_->Errors();
+  e2e::Xdotool("mousemove 330 240");
+  EXPECT_TRUE(e2e::Poll(10, [] {
+    const e2e::Point at = e2e::Cursor_Position();
+    return at.x == 320 && at.y == 240;
+  })) << "the viewer does not hold the pointer while it has the focus";
+
+  ASSERT_TRUE(other.Take_Focus());
+  const bool let_go = e2e::Poll(10, [] {
+    e2e::Xdotool("mousemove 800 600");
+    e2e::Sleep(0.3);
+    const e2e::Point at = e2e::Cursor_Position();
+    return at.x == 800 && at.y == 600;
+  });
+  EXPECT_TRUE(let_go) << "the pointer is held at (" << e2e::Cursor_Position().x
+                      << ", " << e2e::Cursor_Position().y << ")";
+  e2e::Sleep(1);
+  EXPECT_EQ(e2e::Cursor_Position().x, 800);
+  EXPECT_EQ(e2e::Cursor_Position().y, 600);
   Press_Escape(*window);
   Expect_Exit_Code(0, 30);
 }
