@@ -24,7 +24,8 @@ const SDL_Keycode kKeys[] = {SDLK_a,     SDLK_w,    SDLK_z,      SDLK_0,
 const Uint8 kWindowEvents[] = {
     SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED,
     SDL_WINDOWEVENT_MINIMIZED,    SDL_WINDOWEVENT_RESTORED,
-    SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_LOST};
+    SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_LOST,
+    SDL_WINDOWEVENT_FOCUS_GAINED};
 
 // What the key state must be: the last key message taken for each key.
 bool expected_held[kKeyCount];
