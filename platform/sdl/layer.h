@@ -180,6 +180,9 @@ void Restore_Desktop_Mode_Now();
 
 // The signals that end the program (exit_signals.cpp), installed at start.
 void Handle_Exit_Signals();
+// Ends the program at once, with exit code 1, when its X server goes away
+// (display_lost.cpp): no exit handler may run against the dead connection.
+void End_When_Display_Lost();
 // Whether a hang-up came since the last call: the program then ends as if
 // its window were closed.
 bool Take_Hang_Up();

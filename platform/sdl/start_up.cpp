@@ -46,6 +46,7 @@ int main(int, char**) {
   // when a signal ends it, the layer's handlers or its guardian do.
   std::atexit(SDL_Quit);
   sdl_layer::Handle_Exit_Signals();
+  sdl_layer::End_When_Display_Lost();
 
   char no_arguments[] = "";
   return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOW);
