@@ -32,8 +32,14 @@ constexpr WPARAM kSizeMinimised = 1;  // WM_SIZE's word parameter
 const POINT kCentre = {320, 240};
 const POINT kOnNo = {557, 417};  // the start question's No, on 1024 x 768
 
+// Built without the fake, so that the lists below can be made before it
+// exists: the fake dispatches every message to its one window.
 MSG Msg(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  return fake::Message(message, wParam, lParam);
+  MSG msg = {};
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  return msg;
 }
 
 const std::vector<MSG> kAltTabAway = {
