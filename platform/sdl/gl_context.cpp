@@ -19,6 +19,22 @@ void Set_Colour_Bits(int colour_bits) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, red);
 }
 
+// A window that shows nothing: minimised, or not mapped.
+bool Shows_Nothing(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) &
+          (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+// One refresh of the display the window is on; 60 Hz when it does not say.
+Uint32 Refresh_Period_Ms(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int hz =
+      SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
+  return static_cast<Uint32>(1000 / hz);
+}
+
 }  // namespace
 
 HDC WINAPI GetDC(HWND hWnd) {
@@ -96,6 +112,15 @@ BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
 
 BOOL WINAPI SwapBuffers(HDC hdc) {
   if (!Is_Live_Device_Context(hdc)) return FALSE;
-  SDL_GL_SwapWindow(hdc->window->sdl_window);
+  SDL_Window* window = hdc->window->sdl_window;
+  // Nobody sees a minimised window's frames, and swapping them still sends
+  // each one to the X server. The swap is skipped, and takes a refresh as
+  // a swap with vsync would: a loop that swaps without waiting, as the
+  // viewer's does, then neither keeps the server busy nor burns a core.
+  if (Shows_Nothing(window)) {
+    SDL_Delay(Refresh_Period_Ms(window));
+    return TRUE;
+  }
+  SDL_GL_SwapWindow(window);
   return TRUE;
 }

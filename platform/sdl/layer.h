@@ -22,6 +22,13 @@ struct _XDisplay;  // Xlib's Display
 // X11 fixes a window's visual at birth, and making a GL window has SDL load
 // GL and try a context, so a window made earlier would be made twice. One
 // that is shown before its pixel format is set is made anew then.
+// Whether a window is the active one, with the keyboard focus, and whether it
+// is minimised, as its last WM_ACTIVATE told it.
+struct Activation {
+  bool focused = false;
+  bool minimised = false;
+};
+
 struct HWND__ {
   WNDPROC procedure = nullptr;
   std::string class_name;
@@ -30,6 +37,7 @@ struct HWND__ {
   Uint32 sdl_flags = 0;
   SDL_Window* sdl_window = nullptr;
   HDC device_context = nullptr;  // one per window, as with CS_OWNDC
+  Activation activation;
 };
 
 struct HDC__ {
@@ -42,8 +50,6 @@ struct HGLRC__ {
 };
 
 namespace sdl_layer {
-
-constexpr WPARAM kActivated = 1;  // WA_ACTIVE in WM_ACTIVATE, not minimised
 
 // A client size as WM_SIZE carries it: width low, height high.
 inline LPARAM Size_Parameter(int width, int height) {
@@ -153,6 +159,15 @@ void Destroy_Sdl_Window(SDL_Window* window);
 // Keeps SDL's GL loaded until the program ends: each load leaves an X
 // colormap behind.
 void Keep_Gl_Library_Loaded();
+// Activation (activation.cpp). The WM_ACTIVATE word parameter an SDL window
+// event calls for, when it changes the window's activation.
+std::optional<WPARAM> Activation_Change(HWND window, Uint8 sdl_window_event);
+// Makes the window the active one now, sending WM_ACTIVATE synchronously to
+// the window that loses the focus and to this one, as showing, raising and
+// focusing a window do on Windows.
+void Activate_Now(HWND window);
+// Takes the focus from the window now, as destroying it does on Windows.
+void Deactivate_Now(HWND window);
 
 // Makes the window's SDL window (anew), hidden, with the current GL
 // attributes and the display mode asked for full-screen windows; a refusal

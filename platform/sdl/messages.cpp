@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr WPARAM kMinimised = 1u << 16;  // high word: the minimised flag
-constexpr LPARAM kWasDown = 1 << 30;     // the key was already down
+constexpr LPARAM kWasDown = 1 << 30;  // the key was already down
 constexpr LPARAM kReleasing = static_cast<LPARAM>(0x80000000u);  // going up
 using sdl_layer::kKeyTableSize;
 using sdl_layer::State;
@@ -82,10 +81,12 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
   if (!window) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
-      Queue(window, WM_ACTIVATE, kMinimised, 0);
-      break;
     case SDL_WINDOWEVENT_RESTORED:
-      Queue(window, WM_ACTIVATE, sdl_layer::kActivated, 0);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (const auto activate =
+              sdl_layer::Activation_Change(window, event.event))
+        Queue(window, WM_ACTIVATE, *activate, 0);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       const sdl_layer::Client_Size size =

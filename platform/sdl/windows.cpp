@@ -177,6 +177,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
   if (!Find_Window(hWnd)) return FALSE;
+  // As on Windows, the active window is deactivated before it is destroyed.
+  Deactivate_Now(hWnd);
   Send_Message(hWnd, kDestroyMessage, 0, 0);
   auto& windows = Windows();
   windows.erase(std::find(windows.begin(), windows.end(), hWnd));
@@ -194,7 +196,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int) {
   Show_Keeping_Pointer(hWnd->sdl_window);
   Settle_Fullscreen_Window(hWnd);
   Report_Size_After_Showing(hWnd);
-  Send_Message(hWnd, WM_ACTIVATE, kActivated, 0);
+  Activate_Now(hWnd);
   return was_visible ? TRUE : FALSE;
 }
 
@@ -202,6 +204,7 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
   if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd, "SetForegroundWindow"))
     return FALSE;
   SDL_RaiseWindow(hWnd->sdl_window);
+  Activate_Now(hWnd);
   return TRUE;
 }
 
@@ -212,5 +215,6 @@ HWND WINAPI SetFocus(HWND hWnd) {
   const HWND previous =
       focused ? Find_Window_By_Sdl_Id(SDL_GetWindowID(focused)) : nullptr;
   SDL_SetWindowInputFocus(hWnd->sdl_window);
+  Activate_Now(hWnd);
   return previous;
 }

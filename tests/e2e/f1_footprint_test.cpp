@@ -50,7 +50,7 @@ unsigned long Focused_Window() {
   return window;
 }
 
-class F1FootprintTest : public e2e::Viewer_Test {
+class F1FootprintTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     const std::string unavailable = test_support::Xorg_Server::Unavailable();

@@ -48,7 +48,7 @@ bool Xrandr(const std::string& arguments) {
   return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class PrimaryMonitorTest : public e2e::Viewer_Test {
+class PrimaryMonitorTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     const std::string unavailable = test_support::Xorg_Server::Unavailable();

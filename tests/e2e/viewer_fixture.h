@@ -47,7 +47,4 @@ class Viewer_Fixture : public ::testing::Test {
   std::optional<Window_Info> window_;
 };
 
-// The fixture's former name, for tests written before it was renamed.
-using Viewer_Test [[deprecated("use e2e::Viewer_Fixture")]] = Viewer_Fixture;
-
 }  // namespace e2e

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/other_window.h"
 #include "tests/e2e/viewer_fixture.h"
+#include "tests/e2e/window_manager.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -215,6 +217,55 @@ TEST_F(WineViewerTest, RefusedFullscreenModeAsksWhetherToRunWindowed) {
   const auto window = Wait_For_Client_Area();
   ASSERT_TRUE(window) << Seen_Instead();
   Press_Escape(*window);
+  Expect_Exit_Code(0, 30);
+}
+
+// Windows tells the viewer it has lost the focus, and the viewer lets the
+// pointer go: moved elsewhere, it stays there, and the view does not turn
+// by it. (Wine itself ignores a warp from a program without the focus, so
+// the view is what shows a viewer that still looks with the mouse.)
+TEST_F(WineViewerTest, LosingTheFocusLetsThePointerGo) {
+  // A window manager moves the focus, as on a desktop.
+  const e2e::Window_Manager window_manager;
+  ASSERT_EQ(window_manager.problem(), "");
+  e2e::Other_Window other(700, 500, 200, 150);
+  ASSERT_EQ(other.problem(), "");
+  const auto question = Start(kWindowsViewer);
+  ASSERT_TRUE(question) << viewer_->Errors();
+  ASSERT_TRUE(Press_Key_In(*question, "n"));
+  const auto window = Wait_For_Client_Area();
+  ASSERT_TRUE(window) << Seen_Instead();
+  e2e::Xdotool("mousemove 330 240");
+  EXPECT_TRUE(e2e::Poll(10, [] {
+    const e2e::Point at = e2e::Cursor_Position();
+    return at.x == 320 && at.y == 240;
+  })) << "the viewer does not hold the pointer while it has the focus";
+  const Frame focused = Drawn_Frame(*window);
+
+  ASSERT_TRUE(other.Take_Focus());
+  const bool let_go = e2e::Poll(10, [] {
+    e2e::Xdotool("mousemove 800 600");
+    e2e::Sleep(0.3);
+    const e2e::Point at = e2e::Cursor_Position();
+    return at.x == 800 && at.y == 600;
+  });
+  EXPECT_TRUE(let_go) << "the pointer is held at (" << e2e::Cursor_Position().x
+                      << ", " << e2e::Cursor_Position().y << ")";
+  e2e::Sleep(1);
+  EXPECT_EQ(e2e::Cursor_Position().x, 800);
+  EXPECT_EQ(e2e::Cursor_Position().y, 600);
+  const Frame away = Client_Area(e2e::Take_Screenshot(), *window);
+  int differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (!test_support::Near(away.At(x, y), focused.At(x, y))) ++differ;
+  EXPECT_LT(differ, 640 * 480 * kMaxDifferentShare)
+      << "the view turned while the viewer was away: " << differ
+      << " pixels changed";
+  // Back through the window manager, which Wine follows, and Escape.
+  e2e::Xdotool("windowactivate --sync " + std::to_string(window->id));
+  e2e::Sleep(0.5);
+  ASSERT_TRUE(e2e::Xdotool("key Escape"));
   Expect_Exit_Code(0, 30);
 }
 

@@ -32,7 +32,8 @@ const SDL_Scancode kPlaces[] = {
 const Uint8 kWindowEvents[] = {
     SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED,
     SDL_WINDOWEVENT_MINIMIZED,    SDL_WINDOWEVENT_RESTORED,
-    SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_LOST};
+    SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_LOST,
+    SDL_WINDOWEVENT_FOCUS_GAINED};
 
 // What the key state must be: the last key message taken for each key.
 bool expected_held[kKeyCount];

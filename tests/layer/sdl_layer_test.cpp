@@ -127,6 +127,74 @@ TEST_F(SdlLayerTest, WindowProcedureIsCalledWhileCreatingShowingAndDestroying) {
   window_ = nullptr;
 }
 
+// SDL's focus and minimise events become WM_ACTIVATE as Windows sends it:
+// one message per change, WA_ACTIVE or WA_INACTIVE in the low word and the
+// minimised flag in the high word.
+TEST_F(SdlLayerTest, FocusAndMinimisingBecomeOneActivateEachChange) {
+  constexpr WPARAM kMinimised = 1u << 16;
+  struct Case {
+    const char* name;
+    std::vector<Uint8> events;
+    std::vector<WPARAM> expected;
+  };
+  const Case cases[] = {
+      {"focus gained, then lost",
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+       {WA_ACTIVE, WA_INACTIVE}},
+      {"a gain reported twice",
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {WA_ACTIVE}},
+      {"minimised and restored: the focus comes back on its own",
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED,
+        SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED,
+        SDL_WINDOWEVENT_FOCUS_GAINED},
+       {WA_ACTIVE, WA_INACTIVE | kMinimised, WA_INACTIVE, WA_ACTIVE}},
+      {"restored without the focus",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+       {WA_INACTIVE | kMinimised, WA_INACTIVE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A hidden GL window: SDL reports it nothing of its own.
+    ASSERT_NE(Create_Window(), nullptr);
+    HDC dc = GetDC(window_);
+    const PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    Discard_Queued_Events();
+    for (Uint8 change : c.events) {
+      SDL_Event event = {};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = change;
+      event.window.windowID = SDL_GetWindowID(window_->sdl_window);
+      SDL_PushEvent(&event);
+    }
+
+    std::vector<WPARAM> taken;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == WM_ACTIVATE) taken.push_back(msg.wParam);
+    EXPECT_EQ(taken, c.expected);
+    DestroyWindow(window_);
+    window_ = nullptr;
+  }
+}
+
+// Showing, raising and focusing activate the window once, synchronously, as
+// on Windows; destroying the active window deactivates it first.
+TEST_F(SdlLayerTest, ShowingActivatesOnceAndDestroyingDeactivates) {
+  ASSERT_NE(Create_Window(), nullptr);
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  EXPECT_EQ(seen, (std::vector<std::string>{Seen(WM_SIZE, 0, (200 << 16) | 320),
+                                            Seen(WM_ACTIVATE, WA_ACTIVE, 0)}));
+  seen.clear();
+  EXPECT_TRUE(DestroyWindow(window_));
+  window_ = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{Seen(WM_ACTIVATE, WA_INACTIVE, 0),
+                                            Seen(kDestroy, 0, 0)}));
+}
+
 TEST_F(SdlLayerTest, ClassesRegisterOnce) {
   WNDCLASSA again = {};
   again.lpfnWndProc = Recording_Procedure;

@@ -26,7 +26,7 @@ class Xorg_Server {
 
   // ":N", or empty when the server could not be started.
   const std::string& display() const { return server_.display; }
-  // The server's process id, for its memory use; -1 when it did not start.
+  // The server's process id, for what it costs; -1 when it did not start.
   pid_t pid() const { return server_.process ? server_.process->pid() : -1; }
   // Points DISPLAY at this server for this process and its children.
   void Export() const;
