@@ -26,7 +26,16 @@ void Viewer_Fixture::Start_Viewer(const std::vector<std::string>& command,
 void Viewer_Fixture::Start_Viewer_Answering(
     const std::vector<std::string>& command, const std::string& key) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(command));
-  ASSERT_TRUE(Press_Key_In(*question_, key));
+  // The box's window is listed before it takes keys, and under a window
+  // manager on a busy machine a key sent at once can be lost. The key goes
+  // to the box's own window, so pressing it again reaches nothing else.
+  bool answered = false;
+  for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+    ASSERT_TRUE(Press_Key_In(*question_, key) || attempt > 0);
+    answered = Wait_Until_Gone(kStartQuestion, 1);
+  }
+  ASSERT_TRUE(answered) << "the start question took no " << key
+                        << "; stderr: " << viewer_->Errors();
 }
 
 void Viewer_Fixture::Wait_Until_Window_Drawn(double seconds) {

@@ -33,7 +33,8 @@ class Viewer_Fixture : public ::testing::Test {
   // Starts the command and waits for the viewer's start question.
   void Start_Viewer(const std::vector<std::string>& command,
                     double seconds = 10);
-  // Starts it and answers the question with this key.
+  // Starts it and answers the question with this key, once the question
+  // has taken it.
   void Start_Viewer_Answering(const std::vector<std::string>& command,
                               const std::string& key);
   // Waits for the viewer's window and for its first frames.
