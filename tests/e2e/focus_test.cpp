@@ -15,7 +15,6 @@
 #include "tests/e2e/other_window.h"
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/e2e/window_manager.h"
-#include "tests/support/xorg_server.h"
 
 namespace {
 
@@ -62,13 +61,8 @@ double Cpu_Seconds(pid_t pid) {
 class FocusTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::Xorg_Server::Unavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
-    xorg_ = std::make_unique<test_support::Xorg_Server>();
-    ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
-                                           << xorg_->Log();
-    xorg_->Export();
-    ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode));
+    Start_Xorg();
+    if (Stopped()) return;
     window_manager_ = std::make_unique<e2e::Window_Manager>();
     ASSERT_EQ(window_manager_->problem(), "");
     other_ = std::make_unique<e2e::Other_Window>(600, 400, 300, 200);
@@ -138,7 +132,6 @@ class FocusTest : public e2e::Viewer_Fixture {
     EXPECT_GT(report.Matched(Surface::kSky), 1000);
   }
 
-  std::unique_ptr<test_support::Xorg_Server> xorg_;
   std::unique_ptr<e2e::Window_Manager> window_manager_;
   std::unique_ptr<e2e::Other_Window> other_;
 };

@@ -16,6 +16,19 @@ void Viewer_Fixture::Start_Xvfb(const std::string& screen) {
   Xdotool("mousemove 320 240");
 }
 
+void Viewer_Fixture::Start_Xorg(test_support::Xorg_Desktop desktop) {
+  const std::string unavailable = test_support::Xorg_Server::Unavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
+  xorg_ = std::make_unique<test_support::Xorg_Server>(desktop);
+  ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
+                                         << xorg_->Log();
+  xorg_->Export();
+  if (desktop == test_support::Xorg_Desktop::kOneMonitor) {
+    ASSERT_TRUE(Wait_For_Mode({1024, 768}));
+  }
+  Xdotool("mousemove 320 240");
+}
+
 void Viewer_Fixture::Start_Viewer(const std::vector<std::string>& command,
                                   double seconds) {
   viewer_ = std::make_unique<Viewer_Process>(command);
