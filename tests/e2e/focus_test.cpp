@@ -167,12 +167,25 @@ TEST_F(FocusTest, AwayThePointerIsFreeAndBackTheViewIsAsItWas) {
 
 TEST_F(FocusTest, ClickingNoOpensTheStartView) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  // The window manager frames and places the box after it is listed: its
+  // buttons are where they stay only once it is framed and holds still.
+  ASSERT_TRUE(e2e::Wait_Until_Framed(*question_));
+  ASSERT_TRUE(e2e::Poll(5, [this] {
+    const auto before = e2e::Find_Window(e2e::kStartQuestion);
+    e2e::Sleep(0.2);
+    question_ = e2e::Find_Window(e2e::kStartQuestion);
+    return before && question_ && before->x == question_->x &&
+           before->y == question_->y;
+  }));
   // Yes and No sit side by side at the foot of the box, No to the right
-  // of its middle.
+  // of its middle. A click the box is not ready for yet is clicked again.
   const Point no = {question_->x + question_->width / 2 + 45,
                     question_->y + question_->height - 25};
-  ASSERT_TRUE(Move_Pointer(no));
-  ASSERT_TRUE(e2e::Xdotool("click 1"));
+  ASSERT_TRUE(e2e::Poll(5, [&no] {
+    Move_Pointer(no);
+    e2e::Xdotool("click 1");
+    return e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
+  }));
   ASSERT_NO_FATAL_FAILURE(Wait_For_Drawn_Window());
   EXPECT_FALSE(e2e::Find_Window(e2e::kStartQuestion)) << "No was not clicked";
   EXPECT_TRUE(Wait_Until_Held()) << Text(e2e::Cursor_Position());
