@@ -112,6 +112,18 @@ class WineViewerTest : public e2e::Viewer_Fixture {
     return question_;
   }
 
+  // Answers the start question with this key. Under a window manager the
+  // box is listed before it is framed and takes keys, and framing can
+  // replace the window first listed: the key goes to the box as it is now,
+  // again until the box is gone.
+  static bool Answer_Start_Question(const std::string& key) {
+    return e2e::Poll(30, [&key] {
+      const auto question = e2e::Find_Window(e2e::kStartQuestion);
+      if (question) Press_Key_In(*question, key);
+      return e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
+    });
+  }
+
   // Waits until the window shows the scene, and returns its client area.
   Frame Drawn_Frame(const e2e::Window_Info& window) {
     EXPECT_TRUE(e2e::Wait_Until_Drawn(window, 30)) << viewer_->Errors();
@@ -232,7 +244,7 @@ TEST_F(WineViewerTest, LosingTheFocusLetsThePointerGo) {
   ASSERT_EQ(other.problem(), "");
   const auto question = Start(kWindowsViewer);
   ASSERT_TRUE(question) << viewer_->Errors();
-  ASSERT_TRUE(Press_Key_In(*question, "n"));
+  ASSERT_TRUE(Answer_Start_Question("n")) << viewer_->Errors();
   const auto window = Wait_For_Client_Area();
   ASSERT_TRUE(window) << Seen_Instead();
   e2e::Xdotool("mousemove 330 240");
