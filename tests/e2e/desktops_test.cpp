@@ -139,7 +139,8 @@ class DesktopsTest : public e2e::Viewer_Test,
 
   // The window (or, with `on_screen`, the whole screen scaled from the
   // view's size) shows this view, within a few frames.
-  void Expect_Picture(const test_support::View& view, bool on_screen = false) {
+  void Expect_Picture(const test_support::View& view, bool on_screen = false,
+                      int least_sphere = 300) {
     test_support::Frame_Report report;
     for (int tries = 0; tries < 20; ++tries) {
       const e2e::Screenshot shot = Screenshot();
@@ -155,7 +156,7 @@ class DesktopsTest : public e2e::Viewer_Test,
     EXPECT_TRUE(report.mismatches.empty())
         << "window at (" << window_->x << "," << window_->y << ")\n"
         << Listed(report.mismatches);
-    EXPECT_GT(report.Matched(Surface::kSphere), 300);
+    EXPECT_GE(report.Matched(Surface::kSphere), least_sphere);
   }
 
   // Moves the mouse in steps of at most 100 px, as a hand does.
@@ -223,7 +224,16 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
     Move_Mouse(0, -c.up);
     // One radian for every 1000 pixels; up raises the look-at point by two
     // units for every 1000 pixels.
-    Expect_Picture(Turned(start, c.right / 1000.0, c.up / 500.0));
+    // A large turn leaves the sphere out of sight: the far view must then
+    // no longer be the start view.
+    const bool large = c.right > 100;
+    Expect_Picture(Turned(start, c.right / 1000.0, c.up / 500.0), false,
+                   large ? 0 : 300);
+    if (large)
+      EXPECT_FALSE(test_support::Compare_With_Model(
+                       start, Area_Of(Screenshot(), *window_))
+                       .mismatches.empty())
+          << "the view did not turn";
     Move_Mouse(-c.right, c.up);
     Expect_Picture(start);
   }
