@@ -10,6 +10,8 @@ linux_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev freeglut3-dev
   libgtest-dev libbenchmark-dev
+  # build: the icon's PNG sizes, drawn from its SVG
+  librsvg2-bin
   # run: Mesa's software renderer, and X core fonts for SDL's message boxes
   libgl1-mesa-dri xfonts-base
   # test: a private X server, input, window listing and screenshots, and a
@@ -30,6 +32,9 @@ linux_packages=(
   # test: Clang's libFuzzer and sanitizer runtimes, and a leak check of the
   # whole program
   clang-14 libclang-rt-14-dev valgrind
+  # test: the Debian package (CPack computes its dependencies with
+  # dpkg-shlibdeps), its menu entry and its AppStream metainfo
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 windows_packages=(

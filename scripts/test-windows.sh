@@ -72,6 +72,29 @@ build_wine_tests() {
   cmake --build "$wine_build" --target wine_tests
 }
 
+# The zip a Windows user gets, unpacked into an empty folder and run from
+# there with a runner that has no DLL path: it must bring freeglut.dll.
+check_zip() {
+  local unpacked=$build/zip-check runner=$build/wine-run-alone
+  rm -f "$build"/quarnel-*-win64.zip
+  (cd "$build" && cpack -G ZIP >/dev/null)
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  (cd "$unpacked" && cmake -E tar xf "$build"/quarnel-*-win64.zip)
+  echo "the zip holds:"
+  (cd "$unpacked" && find . -type f | sort)
+  grep -v '^export WINEPATH=' "$wine_run" >"$runner"
+  chmod +x "$runner"
+  if grep -q WINEPATH "$runner"; then
+    echo "$runner still sets a DLL path" >&2
+    return 1
+  fi
+  QUARNEL_WINE_RUN=$runner \
+    QUARNEL_WINDOWS_EXE=$(find "$unpacked" -name quarnel.exe) \
+    ctest --test-dir "$wine_build" -R StartFrameMatchesTheLinuxBuild \
+    --output-on-failure
+}
+
 timed "install MinGW and Wine" scripts/install-deps.sh windows
 timed "freeglut" scripts/windows/build-freeglut.sh "$cache"
 timed "GoogleTest" scripts/windows/build-gtest.sh "$cache"
@@ -88,4 +111,6 @@ timed "program under Wine" \
 echo "== windows: figures"
 grep -h 'Wine and Linux start frames' \
   "$wine_build/Testing/Temporary/LastTest.log" || true
+# After the figures: its ctest run writes a LastTest.log of its own.
+timed "zip, run unpacked" check_zip
 printf '%s\n' "${timings[@]}"

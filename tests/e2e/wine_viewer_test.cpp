@@ -3,6 +3,7 @@
 // same exit code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,9 +18,17 @@ using e2e::Press_Key_In;
 using e2e::Wait_For_Window;
 using test_support::Rgb;
 
+// The environment may name another quarnel.exe and runner: the Windows
+// stage runs the program unpacked from its zip that way.
+std::string From_Environment(const char* name, const char* otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : otherwise;
+}
+
 const std::vector<std::string> kLinuxViewer = {QUARNEL_BINARY};
-const std::vector<std::string> kWindowsViewer = {QUARNEL_WINE_RUN,
-                                                 QUARNEL_WINDOWS_EXE};
+const std::vector<std::string> kWindowsViewer = {
+    From_Environment("QUARNEL_WINE_RUN", QUARNEL_WINE_RUN),
+    From_Environment("QUARNEL_WINDOWS_EXE", QUARNEL_WINDOWS_EXE)};
 
 // At most this share of the pixels may differ between the two builds, and
 // only where the Linux frame has an edge within kEdgeRadius pixels.
