@@ -22,7 +22,7 @@ stage_sanitize() {
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUARNEL_SANITIZE=ON >/dev/null
   cmake --build build-sanitize --target camera_tests window_tests \
-    glut_ready_tests gl_tests
+    glut_ready_tests gl_tests child_process_tests
   # The leak checker walks the dynamic TLS blocks it saw handed out by
   # __tls_get_addr; with Mesa's driver loaded, GCC 12's runtime can find one
   # that glibc has since reused and crash in its tracer ("Tracer caught
@@ -35,7 +35,7 @@ stage_sanitize() {
 
   echo "== sanitize: the SDL2 layer, and the program end to end"
   cmake --build build-sanitize --target sdl_layer_tests xwayland_layer_tests \
-    quarnel e2e_tests wayland_tests
+    keyboard_layout_tests message_box_tests quarnel e2e_tests wayland_tests
   # Every process writes its reports here, the viewer and its children too,
   # which no test's exit code would show.
   local reports=$PWD/build-sanitize/reports

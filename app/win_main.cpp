@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "render/scene.h"
 #include "window/gl_window.h"
+#include "window/pointer_hold.h"
 #include "window/window_procedure.h"
 
 namespace {
@@ -25,11 +26,26 @@ bool User_Wants_Fullscreen() {
                      "Start FullScreen?", MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
+// Mouse look. The first frame after the viewer takes the pointer only puts
+// it at the centre: where it was when the window came back (a click on it,
+// on the start question's button) is no turn the user asked for.
+void Look_With_Mouse() {
+  if (Take_Fresh_Hold())
+    SetCursorPos(kWidth >> 1, kHeight >> 1);
+  else
+    objCamera.Mouse_Move(kWidth, kHeight);
+}
+
 // One idle pass: input, mouse look, and a frame unless minimised. Returns
 // false when the viewer should stop.
 bool Produce_Frame() {
-  Keyboard_Input();
-  objCamera.Mouse_Move(kWidth, kHeight);
+  // Input only while the pointer and the keys are the viewer's: another
+  // program's window has them otherwise, and a key let go there leaves the
+  // viewer no message of its release.
+  if (Holds_Pointer()) {
+    Keyboard_Input();
+    Look_With_Mouse();
+  }
   if (keys[VK_ESCAPE] || (active && !DrawGLScene())) return false;
   SwapBuffers(hDC);  // also while minimised, when nothing was drawn
   return true;

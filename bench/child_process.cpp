@@ -1,25 +1,13 @@
 #include "bench/child_process.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
 
 #include "bench/loop_runner.h"
+#include "tests/support/child_process.h"
 
 namespace bench {
 namespace {
-
-std::string Read_All(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<size_t>(count));
-  return text;
-}
 
 std::map<std::string, std::string> Parse_Lines(const std::string& text) {
   std::map<std::string, std::string> values;
@@ -33,17 +21,6 @@ std::map<std::string, std::string> Parse_Lines(const std::string& text) {
   return values;
 }
 
-[[noreturn]] void Exec_Child(const std::vector<std::string>& command,
-                             int output_fd) {
-  dup2(output_fd, STDOUT_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& word : command)
-    argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
 }  // namespace
 
 double Child_Result::Number(const std::string& key) const {
@@ -53,26 +30,18 @@ double Child_Result::Number(const std::string& key) const {
 
 Child_Result Run_Child(const std::vector<std::string>& command) {
   Child_Result result;
-  int fds[2];
-  if (pipe(fds) != 0) return result;
+  test_support::Child_Setup setup;
+  setup.capture_output = true;
+  // Its standard error stays the driver's, where a failing loop says why.
+  setup.error_to_parent = true;
   result.started_ns = Monotonic_Ns();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    Exec_Child(command, fds[1]);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return result;
-  }
-  result.values = Parse_Lines(Read_All(fds[0]));
-  close(fds[0]);
-  int status = 0;
-  rusage usage = {};
-  if (wait4(pid, &status, 0, &usage) != pid) return result;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  result.peak_rss_kib = usage.ru_maxrss;
+  test_support::Child_Process child(command, setup);
+  if (child.pid() <= 0) return result;
+  result.values = Parse_Lines(child.Read_Output());
+  const std::optional<int> code = child.Wait_For_Exit(60);
+  child.Stop();
+  result.ok = code == 0;
+  result.peak_rss_kib = child.Usage().ru_maxrss;
   return result;
 }
 

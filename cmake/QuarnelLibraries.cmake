@@ -17,7 +17,7 @@ add_library(quarnel_window_state STATIC window/window_state.cpp)
 target_include_directories(quarnel_window_state PUBLIC ${PROJECT_SOURCE_DIR})
 
 add_library(quarnel_window STATIC window/window_procedure.cpp
-                                  window/gl_window.cpp)
+                                  window/pointer_hold.cpp window/gl_window.cpp)
 target_link_libraries(quarnel_window PUBLIC quarnel_window_state)
 
 # The entry function and its main loop. An object library, so that its

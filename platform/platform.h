@@ -164,6 +164,10 @@ static_assert(sizeof(DEVMODEA) == 156, "Win32 record size");
 #define SC_SCREENSAVE 0xF140
 #define SC_MONITORPOWER 0xF170
 #define PM_REMOVE 0x0001
+// WM_ACTIVATE's low word: how the window's activation changes.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
 
 // Virtual keys
 #define VK_ESCAPE 0x1B

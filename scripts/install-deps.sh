@@ -12,11 +12,14 @@ linux_packages=(
   libgtest-dev libbenchmark-dev
   # build: the icon's PNG sizes, drawn from its SVG
   librsvg2-bin
+  # test: what a client holds in the X server (X-Resource)
+  libxres-dev
   # run: Mesa's software renderer, and X core fonts for SDL's message boxes
   libgl1-mesa-dri xfonts-base
-  # test: a private X server, input, window listing and screenshots, and a
-  # linter for the shell scripts
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick shellcheck
+  # test: a private X server, input, keyboard layouts, window listing and
+  # screenshots, and a linter for the shell scripts
+  xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils imagemagick
+  shellcheck
   # test: a real X server that changes modes, and a window manager
   xserver-xorg-core xserver-xorg-video-dummy openbox
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)

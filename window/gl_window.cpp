@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "render/scene.h"
+#include "window/pointer_hold.h"
 #include "window/window_procedure.h"
 
 namespace {
@@ -187,6 +188,10 @@ void KillGLWindow() {
     hDC = nullptr;
   }
 
+  // The window goes: its hold on the pointer goes first, so that its
+  // deactivation on the way out shows no cursor, and the next window starts
+  // afresh.
+  Forget_Pointer_Hold();
   if (hWnd) {
     if (!DestroyWindow(hWnd)) Show_Shutdown_Error("Could Not Release hWnd.");
     hWnd = nullptr;

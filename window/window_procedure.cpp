@@ -1,6 +1,7 @@
 #include "window/window_procedure.h"
 
 #include "render/scene.h"
+#include "window/pointer_hold.h"
 
 namespace {
 
@@ -24,8 +25,15 @@ void Record_Key_Press(WPARAM code, LPARAM lParam) {
 LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_ACTIVATE:
-      // Only minimising stops the drawing; losing the focus does not.
+      // Only minimising stops the drawing; losing the focus does not. The
+      // pointer follows both. WM_ACTIVATE rather than WM_SETFOCUS and
+      // WM_KILLFOCUS: it comes on every change of activation, with the
+      // minimised flag beside it, while WM_SETFOCUS on coming back depends
+      // on the default handling of WM_ACTIVATE, which this procedure does
+      // not call.
       active = HIWORD(wParam) == 0;
+      focused = LOWORD(wParam) != WA_INACTIVE;
+      Follow_Activation();
       return 0;
 
     case WM_SYSCOMMAND:

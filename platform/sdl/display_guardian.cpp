@@ -6,7 +6,8 @@
 // The program talks to it over a socket pair, a byte a message:
 //   'C'  the program's mode is (about to be) in force
 //   'D'  the desktop's own mode is back
-//   'X'  restore now and answer 'A' (from a crash handler, before it dies)
+//   'X'  restore now and answer 'A' (as the program's mode ends, or from a
+//        crash handler before the program dies)
 // The guardian learns that the program has ended from the socket closing;
 // it then restores if the last word was 'C', and ends.
 #include <X11/Xlib.h>

@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "platform/sdl/layer.h"
 
 namespace {
@@ -28,6 +30,12 @@ int End_Now(Display*) {
 
 namespace sdl_layer {
 
-void End_When_Display_Lost() { XSetIOErrorHandler(End_Now); }
+void End_When_Display_Lost() {
+  XSetIOErrorHandler(End_Now);
+  // A write to the dead server's socket would otherwise end the program by
+  // SIGPIPE, with no word of why; ignored, the write fails and Xlib calls
+  // the handler above.
+  signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace sdl_layer

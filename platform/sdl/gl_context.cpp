@@ -19,6 +19,22 @@ void Set_Colour_Bits(int colour_bits) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, red);
 }
 
+// A window that shows nothing: minimised, or not mapped.
+bool Shows_Nothing(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) &
+          (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+// One refresh of the display the window is on; 60 Hz when it does not say.
+Uint32 Refresh_Period_Ms(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int hz =
+      SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
+  return static_cast<Uint32>(1000 / hz);
+}
+
 }  // namespace
 
 HDC WINAPI GetDC(HWND hWnd) {
@@ -53,7 +69,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format,
   // X11 chooses a window's visual when the window is made, so the GL window
   // is made now that the format is known (anew, if it was shown before).
   hdc->window->sdl_flags |= SDL_WINDOW_OPENGL;
-  if (!sdl_layer::Make_Sdl_Window(hdc->window)) return FALSE;
+  if (!sdl_layer::Make_Sdl_Window(hdc->window, "SetPixelFormat")) return FALSE;
   hdc->has_pixel_format = true;
   return TRUE;
 }
@@ -64,7 +80,11 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
   SDL_Window* previous_window = SDL_GL_GetCurrentWindow();
   SDL_GLContext previous_context = SDL_GL_GetCurrentContext();
   SDL_GLContext context = SDL_GL_CreateContext(hdc->window->sdl_window);
-  if (!context) return nullptr;
+  if (!context) {
+    sdl_layer::Report_Refusal("wglCreateContext", "SDL_GL_CreateContext",
+                              SDL_GetError());
+    return nullptr;
+  }
   // Now the GL's drawing limit is known: no window may outgrow it.
   sdl_layer::Learn_Gl_Size_Limit();
   sdl_layer::Limit_Window_Size(hdc->window);
@@ -73,11 +93,14 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
 }
 
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-  if (!hglrc) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0 ? TRUE : FALSE;
-  if (!Is_Live_Device_Context(hdc)) return FALSE;
-  return SDL_GL_MakeCurrent(hdc->window->sdl_window, hglrc->context) == 0
-             ? TRUE
-             : FALSE;
+  if (hglrc && !Is_Live_Device_Context(hdc)) return FALSE;
+  const int refused =
+      hglrc ? SDL_GL_MakeCurrent(hdc->window->sdl_window, hglrc->context)
+            : SDL_GL_MakeCurrent(nullptr, nullptr);
+  if (refused)
+    sdl_layer::Report_Refusal("wglMakeCurrent", "SDL_GL_MakeCurrent",
+                              SDL_GetError());
+  return refused ? FALSE : TRUE;
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
@@ -89,6 +112,15 @@ BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
 
 BOOL WINAPI SwapBuffers(HDC hdc) {
   if (!Is_Live_Device_Context(hdc)) return FALSE;
-  SDL_GL_SwapWindow(hdc->window->sdl_window);
+  SDL_Window* window = hdc->window->sdl_window;
+  // Nobody sees a minimised window's frames, and swapping them still sends
+  // each one to the X server. The swap is skipped, and takes a refresh as
+  // a swap with vsync would: a loop that swaps without waiting, as the
+  // viewer's does, then neither keeps the server busy nor burns a core.
+  if (Shows_Nothing(window)) {
+    SDL_Delay(Refresh_Period_Ms(window));
+    return TRUE;
+  }
+  SDL_GL_SwapWindow(window);
   return TRUE;
 }

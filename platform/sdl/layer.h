@@ -8,6 +8,7 @@
 
 struct _XDisplay;  // Xlib's Display
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
@@ -21,6 +22,13 @@ struct _XDisplay;  // Xlib's Display
 // X11 fixes a window's visual at birth, and making a GL window has SDL load
 // GL and try a context, so a window made earlier would be made twice. One
 // that is shown before its pixel format is set is made anew then.
+// Whether a window is the active one, with the keyboard focus, and whether it
+// is minimised, as its last WM_ACTIVATE told it.
+struct Activation {
+  bool focused = false;
+  bool minimised = false;
+};
+
 struct HWND__ {
   WNDPROC procedure = nullptr;
   std::string class_name;
@@ -29,6 +37,7 @@ struct HWND__ {
   Uint32 sdl_flags = 0;
   SDL_Window* sdl_window = nullptr;
   HDC device_context = nullptr;  // one per window, as with CS_OWNDC
+  Activation activation;
 };
 
 struct HDC__ {
@@ -42,8 +51,6 @@ struct HGLRC__ {
 
 namespace sdl_layer {
 
-constexpr WPARAM kActivated = 1;  // WA_ACTIVE in WM_ACTIVATE, not minimised
-
 // A client size as WM_SIZE carries it: width low, height high.
 inline LPARAM Size_Parameter(int width, int height) {
   return MAKELPARAM(width, height);
@@ -56,10 +63,31 @@ struct Client_Size {
 
 constexpr int kKeyTableSize = 256;  // one entry per virtual-key code
 
-// A key release SDL reported while the X server still had the key down.
-struct Unseen_Release {
+// A release that SDL reported and the layer withholds, because the X server
+// still has the key down: SDL lets go of every key when its window loses the
+// keyboard, though the user has not. It is passed on once the server has
+// the key up.
+struct Withheld_Release {
   bool pending;
-  LPARAM scan;  // the scan-code bits of its key messages
+  SDL_Scancode place;  // the key that went up, by its place
+};
+
+// A key the layer knows: its virtual-key code (0 for a place that gives no
+// key of its own), its place on the keyboard as SDL and XKB each name it,
+// and what it types on a US layout.
+struct Key_Row {
+  int virtual_key;
+  SDL_Scancode place;
+  const char* xkb_name;
+  SDL_Keycode us_symbol;
+};
+
+// The rows of the key table, every place once.
+struct Key_Rows {
+  const Key_Row* first;
+  std::size_t count;
+  const Key_Row* begin() const { return first; }
+  const Key_Row* end() const { return first + count; }
 };
 
 // The cursor where warps are not honoured (relative_pointer.cpp).
@@ -87,8 +115,8 @@ struct Layer_State {
   // Keys as the user holds them, as of the last event translated: bit 30
   // of a key-down says whether its key was down already.
   bool down[kKeyTableSize] = {};
-  Unseen_Release unseen[kKeyTableSize] = {};
-  int unseen_count = 0;
+  Withheld_Release withheld[kKeyTableSize] = {};
+  int withheld_count = 0;
 
   // The mode full-screen windows take once a change has been accepted;
   // empty while the desktop's own mode is in force.
@@ -120,19 +148,64 @@ HWND Find_Window_By_Sdl_Id(Uint32 sdl_window_id);
 // showing and destroying windows.
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Writes one line to standard error when SDL or X refuses what a Win32 call
+// needs: the call's return value tells the program only that it failed, and
+// the user would otherwise never learn why.
+void Report_Refusal(const char* win32_call, const char* refused,
+                    const char* reason);
+// Destroys an SDL window, freeing what SDL itself leaves in the X server
+// (window_resources.cpp).
+void Destroy_Sdl_Window(SDL_Window* window);
+// Keeps SDL's GL loaded until the program ends: each load leaves an X
+// colormap behind.
+void Keep_Gl_Library_Loaded();
+// Activation (activation.cpp). The WM_ACTIVATE word parameter an SDL window
+// event calls for, when it changes the window's activation.
+std::optional<WPARAM> Activation_Change(HWND window, Uint8 sdl_window_event);
+// Makes the window the active one now, sending WM_ACTIVATE synchronously to
+// the window that loses the focus and to this one, as showing, raising and
+// focusing a window do on Windows.
+void Activate_Now(HWND window);
+// Takes the focus from the window now, as destroying it does on Windows.
+void Deactivate_Now(HWND window);
+
 // Makes the window's SDL window (anew), hidden, with the current GL
-// attributes and the display mode asked for full-screen windows.
-bool Make_Sdl_Window(HWND window);
+// attributes and the display mode asked for full-screen windows; a refusal
+// is reported as win32_call's.
+bool Make_Sdl_Window(HWND window, const char* win32_call);
 // Makes the SDL window unless the window has one already.
-bool Ensure_Sdl_Window(HWND window);
+bool Ensure_Sdl_Window(HWND window, const char* win32_call);
 
 // The layer's own X connection. The pointer is read and moved through it:
 // SDL caches the global pointer position between input events, so after a
 // warp it would report the old place again.
 _XDisplay* X_Connection();
 
-// Whether the X server has the key down right now, whatever SDL has told.
-bool Key_Is_Down_On_Server(int virtual_key);
+// A rectangle of the X screen, in the root window's pixels.
+struct Screen_Rect {
+  int x, y, width, height;
+};
+// The primary monitor (primary_monitor.cpp): RandR's primary output, or the
+// monitor at the screen's origin where none is marked primary. Windows'
+// screen coordinates start at its top-left corner.
+Screen_Rect Primary_Monitor();
+// SDL's index of the primary monitor's display.
+int Primary_Display_Index();
+// Shows the SDL window; the pointer stays where it was on the primary monitor
+// while a full-screen window's mode is switched.
+void Show_Keeping_Pointer(SDL_Window* window);
+
+// The key table (key_table.cpp), read both ways.
+Key_Rows Key_Table();
+// The row of the key at this place, or null.
+const Key_Row* Row_At(SDL_Scancode place);
+// The virtual-key code of a key SDL reports at this place typing this
+// symbol in the active layout, or 0 for a key the layer does not pass on.
+int Virtual_Key(SDL_Scancode place, SDL_Keycode symbol);
+
+// Whether the X server has the key at this place down right now, whatever
+// SDL has told; false for a place the key table does not hold.
+bool Key_Is_Down_On_Server(SDL_Scancode place);
 
 // The display mode that full-screen windows take, once a mode change has
 // been accepted; null while the desktop's own mode is in force.
@@ -144,8 +217,6 @@ bool On_Xwayland();
 // On XWayland, once a full-screen window is shown: keeps the changed mode
 // where the compositor applies it, or else fills the desktop at its own mode.
 void Settle_Fullscreen_Window(HWND window);
-// Queues a WM_SIZE when the shown window's size is not the one asked for.
-void Report_Size_After_Showing(HWND window);
 
 // The cursor on XWayland (relative_pointer.cpp): while the cursor is hidden
 // SDL's relative mouse mode is on, and the cursor's position is the layer's
@@ -158,8 +229,8 @@ BOOL Set_Relative_Pointer(int x, int y);
 // display mode is in force, it starts with the first change and restores the
 // desktop's mode should the program end while it is.
 void Guard_Desktop_Mode(bool program_mode_in_force);
-// Has the guardian restore the desktop's mode now; for crash handlers, so
-// async-signal-safe.
+// Has the guardian restore the desktop's mode now, every monitor as it was,
+// and waits until it has; async-signal-safe, for crash handlers too.
 void Restore_Desktop_Mode_Now();
 
 // The signals that end the program (exit_signals.cpp), installed at start.

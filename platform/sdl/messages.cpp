@@ -6,49 +6,10 @@
 
 namespace {
 
-constexpr WPARAM kMinimised = 1u << 16;  // high word: the minimised flag
-constexpr LPARAM kWasDown = 1 << 30;     // the key was already down
+constexpr LPARAM kWasDown = 1 << 30;  // the key was already down
 constexpr LPARAM kReleasing = static_cast<LPARAM>(0x80000000u);  // going up
 using sdl_layer::kKeyTableSize;
 using sdl_layer::State;
-
-// Windows' virtual-key code for an SDL key, or 0 for keys we do not pass on.
-int Virtual_Key(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
-  switch (key) {
-    case SDLK_LEFT:
-      return VK_LEFT;
-    case SDLK_UP:
-      return VK_UP;
-    case SDLK_RIGHT:
-      return VK_RIGHT;
-    case SDLK_DOWN:
-      return VK_DOWN;
-    case SDLK_ESCAPE:
-      return VK_ESCAPE;
-    case SDLK_BACKSPACE:
-      return 0x08;
-    case SDLK_TAB:
-      return 0x09;
-    case SDLK_RETURN:
-      return 0x0D;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return 0x10;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-      return 0x11;
-    case SDLK_LALT:
-    case SDLK_RALT:
-      return 0x12;
-    case SDLK_SPACE:
-      return 0x20;
-    default:
-      return 0;
-  }
-}
 
 void Queue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG msg = {};
@@ -60,54 +21,58 @@ void Queue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   State().queue.push_back(msg);
 }
 
-LPARAM Scan_Bits(const SDL_KeyboardEvent& key) {
-  return (key.keysym.scancode & 0xff) << 16;
+LPARAM Scan_Bits(SDL_Scancode place) { return (place & 0xff) << 16; }
+
+void Queue_Release(HWND window, int code, SDL_Scancode place) {
+  State().down[code] = false;
+  Queue(window, WM_KEYUP, code, 1 | Scan_Bits(place) | kWasDown | kReleasing);
 }
 
-void Queue_Release(HWND window, int code, LPARAM scan) {
-  State().down[code] = false;
-  Queue(window, WM_KEYUP, code, 1 | scan | kWasDown | kReleasing);
+void Forget_Withheld_Release(int code) {
+  sdl_layer::Layer_State& state = State();
+  if (!state.withheld[code].pending) return;
+  state.withheld[code].pending = false;
+  --state.withheld_count;
 }
 
 // Bit 30 of a key-down comes from the layer's own record of the keys, not
 // SDL's repeat flag: when its window loses the keyboard (a window made anew,
 // a message box), SDL releases every key it holds, though the user has not
 // let go; and the real release, if it comes while no window of ours has the
-// keyboard, SDL never reports. So a release the X server disagrees with is
-// not passed on: the key stays down until the server has it up.
+// keyboard, SDL never reports. So a release that SDL reports while the X
+// server has the key down is withheld: the key stays down until the server
+// has it up, or until SDL reports it again.
 void Translate_Key(const SDL_KeyboardEvent& key) {
-  const int code = Virtual_Key(key.keysym.sym);
+  const SDL_Scancode place = key.keysym.scancode;
+  const int code = sdl_layer::Virtual_Key(place, key.keysym.sym);
   if (!code) return;
   sdl_layer::Layer_State& state = State();
   const HWND window = sdl_layer::Find_Window_By_Sdl_Id(key.windowID);
-  const LPARAM scan = Scan_Bits(key);
-  if (state.unseen[code].pending) {
-    state.unseen[code].pending = false;
-    --state.unseen_count;
-  }
+  Forget_Withheld_Release(code);
   if (key.type == SDL_KEYDOWN) {
     const LPARAM was_down = state.down[code] ? kWasDown : 0;
     state.down[code] = true;
-    Queue(window, WM_KEYDOWN, code, 1 | scan | was_down);
-  } else if (state.down[code] && sdl_layer::Key_Is_Down_On_Server(code)) {
-    state.unseen[code] = {true, scan};
-    ++state.unseen_count;
+    Queue(window, WM_KEYDOWN, code, 1 | Scan_Bits(place) | was_down);
+  } else if (state.down[code] && sdl_layer::Key_Is_Down_On_Server(place)) {
+    state.withheld[code] = {true, place};
+    ++state.withheld_count;
   } else {
-    Queue_Release(window, code, scan);
+    Queue_Release(window, code, place);
   }
 }
 
-// Passes on the releases SDL did not report, to the newest window.
-void Report_Unseen_Releases() {
+// Passes on, to the newest window, the withheld releases of keys that the
+// X server now has up.
+void Pass_On_Withheld_Releases() {
   sdl_layer::Layer_State& state = State();
-  if (!state.unseen_count) return;
+  if (!state.withheld_count) return;
   const HWND window = state.windows.empty() ? nullptr : state.windows.back();
   for (int code = 0; code < kKeyTableSize; ++code) {
-    if (!state.unseen[code].pending || sdl_layer::Key_Is_Down_On_Server(code))
+    const sdl_layer::Withheld_Release release = state.withheld[code];
+    if (!release.pending || sdl_layer::Key_Is_Down_On_Server(release.place))
       continue;
-    Queue_Release(window, code, state.unseen[code].scan);
-    state.unseen[code].pending = false;
-    --state.unseen_count;
+    Forget_Withheld_Release(code);
+    Queue_Release(window, code, release.place);
   }
 }
 
@@ -116,10 +81,12 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
   if (!window) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
-      Queue(window, WM_ACTIVATE, kMinimised, 0);
-      break;
     case SDL_WINDOWEVENT_RESTORED:
-      Queue(window, WM_ACTIVATE, sdl_layer::kActivated, 0);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (const auto activate =
+              sdl_layer::Activation_Change(window, event.event))
+        Queue(window, WM_ACTIVATE, *activate, 0);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       const sdl_layer::Client_Size size =
@@ -147,7 +114,7 @@ void Translate_Quit() {
 
 void Pump_Events() {
   if (sdl_layer::Take_Hang_Up()) Translate_Quit();
-  Report_Unseen_Releases();
+  Pass_On_Withheld_Releases();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

@@ -1,5 +1,6 @@
 // Window classes and windows.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/sdl/layer.h"
 
@@ -11,12 +12,39 @@ constexpr DWORD kThickFrame = 0x00040000L;  // WS_THICKFRAME: user-resizable
 
 std::map<std::string, WNDCLASSA>& Classes() { return State().classes; }
 
+// A window becomes full-screen here and only here: a pop-up (borderless)
+// window made while a changed display mode is in force takes that mode, as
+// a Win32 program expects after ChangeDisplaySettingsA. A pop-up made at the
+// desktop's own mode, or any framed window, stays a window.
+Uint32 Full_Screen_If_Mode_Changed(Uint32 flags, const SDL_DisplayMode* mode) {
+  return (flags & SDL_WINDOW_BORDERLESS) && mode ? flags | SDL_WINDOW_FULLSCREEN
+                                                 : flags;
+}
+
 // SDL_WINDOW_OPENGL comes with the pixel format.
 Uint32 Sdl_Flags_For(DWORD style) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
   if (style & kThickFrame) flags |= SDL_WINDOW_RESIZABLE;
   return flags;
+}
+
+// Queues a WM_SIZE when the shown window's size is not the one asked for,
+// on any X server: a window manager, a full-screen mode or a compositor may
+// each have given it another.
+void Report_Size_After_Showing(HWND window) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window->sdl_window, &width, &height);
+  if (width == window->width && height == window->height) return;
+  // The program sets up its drawing for the size it asked for after showing
+  // the window; a WM_SIZE in the queue then brings the size it has.
+  SDL_Event event = {};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  event.window.windowID = SDL_GetWindowID(window->sdl_window);
+  event.window.data1 = width;
+  event.window.data2 = height;
+  SDL_PushEvent(&event);
 }
 
 }  // namespace
@@ -46,22 +74,36 @@ LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window->procedure(window, message, wParam, lParam);
 }
 
-bool Make_Sdl_Window(HWND window) {
-  if (window->sdl_window) SDL_DestroyWindow(window->sdl_window);
-  Uint32 flags = window->sdl_flags;
+void Report_Refusal(const char* win32_call, const char* refused,
+                    const char* reason) {
+  std::fprintf(stderr, "quarnel: %s: %s failed: %s\n", win32_call, refused,
+               reason && *reason ? reason : "no reason given");
+}
+
+bool Make_Sdl_Window(HWND window, const char* win32_call) {
+  if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
+  window->sdl_window = nullptr;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
-  if ((flags & SDL_WINDOW_BORDERLESS) && mode) flags |= SDL_WINDOW_FULLSCREEN;
-  window->sdl_window =
-      SDL_CreateWindow(window->title.c_str(), window->x, window->y,
-                       window->width, window->height, flags);
-  if (!window->sdl_window) return false;
-  if (flags & SDL_WINDOW_FULLSCREEN)
-    SDL_SetWindowDisplayMode(window->sdl_window, mode);
+  const Uint32 flags = Full_Screen_If_Mode_Changed(window->sdl_flags, mode);
+  if (flags & SDL_WINDOW_OPENGL) Keep_Gl_Library_Loaded();
+  // Positions are the primary monitor's, as on Windows; a full-screen window
+  // fills the monitor it is placed on, which is so the primary one.
+  const Screen_Rect primary = Primary_Monitor();
+  window->sdl_window = SDL_CreateWindow(
+      window->title.c_str(), primary.x + window->x, primary.y + window->y,
+      window->width, window->height, flags);
+  if (!window->sdl_window) {
+    Report_Refusal(win32_call, "SDL_CreateWindow", SDL_GetError());
+    return false;
+  }
+  if ((flags & SDL_WINDOW_FULLSCREEN) &&
+      SDL_SetWindowDisplayMode(window->sdl_window, mode) != 0)
+    Report_Refusal(win32_call, "SDL_SetWindowDisplayMode", SDL_GetError());
   return true;
 }
 
-bool Ensure_Sdl_Window(HWND window) {
-  return window->sdl_window || Make_Sdl_Window(window);
+bool Ensure_Sdl_Window(HWND window, const char* win32_call) {
+  return window->sdl_window || Make_Sdl_Window(window, win32_call);
 }
 
 }  // namespace sdl_layer
@@ -135,37 +177,44 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
   if (!Find_Window(hWnd)) return FALSE;
+  // As on Windows, the active window is deactivated before it is destroyed.
+  Deactivate_Now(hWnd);
   Send_Message(hWnd, kDestroyMessage, 0, 0);
   auto& windows = Windows();
   windows.erase(std::find(windows.begin(), windows.end(), hWnd));
-  if (hWnd->sdl_window) SDL_DestroyWindow(hWnd->sdl_window);
+  if (hWnd->sdl_window) Destroy_Sdl_Window(hWnd->sdl_window);
   delete hWnd->device_context;
   delete hWnd;
   return TRUE;
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int) {
-  if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd)) return FALSE;
+  if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd, "ShowWindow"))
+    return FALSE;
   const bool was_visible =
       (SDL_GetWindowFlags(hWnd->sdl_window) & SDL_WINDOW_SHOWN) != 0;
-  SDL_ShowWindow(hWnd->sdl_window);
+  Show_Keeping_Pointer(hWnd->sdl_window);
   Settle_Fullscreen_Window(hWnd);
   Report_Size_After_Showing(hWnd);
-  Send_Message(hWnd, WM_ACTIVATE, kActivated, 0);
+  Activate_Now(hWnd);
   return was_visible ? TRUE : FALSE;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
-  if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd)) return FALSE;
+  if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd, "SetForegroundWindow"))
+    return FALSE;
   SDL_RaiseWindow(hWnd->sdl_window);
+  Activate_Now(hWnd);
   return TRUE;
 }
 
 HWND WINAPI SetFocus(HWND hWnd) {
-  if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd)) return nullptr;
+  if (!Find_Window(hWnd) || !Ensure_Sdl_Window(hWnd, "SetFocus"))
+    return nullptr;
   SDL_Window* focused = SDL_GetKeyboardFocus();
   const HWND previous =
       focused ? Find_Window_By_Sdl_Id(SDL_GetWindowID(focused)) : nullptr;
   SDL_SetWindowInputFocus(hWnd->sdl_window);
+  Activate_Now(hWnd);
   return previous;
 }

@@ -35,8 +35,9 @@ bool Check_For_Xwayland() {
   return display && Has_Xwayland_Output(display);
 }
 
-// The size the window has once the compositor has answered the request to
-// fill the screen; the asked size if it never changes it.
+// Waits until the compositor has answered the request to fill the screen,
+// seen as a change of the window's size from the one asked for, or until it
+// has had time enough to; the caller reads the size it left.
 void Wait_For_Compositor(SDL_Window* window, int asked_width,
                          int asked_height) {
   const Uint32 start = SDL_GetTicks();
@@ -71,23 +72,10 @@ void Settle_Fullscreen_Window(HWND window) {
   Wait_For_Compositor(window->sdl_window, mode->w, mode->h);
   int width = 0, height = 0;
   SDL_GetWindowSize(window->sdl_window, &width, &height);
-  if (width != mode->w || height != mode->h)
-    SDL_SetWindowFullscreen(window->sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-void Report_Size_After_Showing(HWND window) {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window->sdl_window, &width, &height);
-  if (width == window->width && height == window->height) return;
-  // The program sets up its drawing for the size it asked for after showing
-  // the window; a WM_SIZE in the queue then brings the size it has.
-  SDL_Event event = {};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  event.window.windowID = SDL_GetWindowID(window->sdl_window);
-  event.window.data1 = width;
-  event.window.data2 = height;
-  SDL_PushEvent(&event);
+  if ((width != mode->w || height != mode->h) &&
+      SDL_SetWindowFullscreen(window->sdl_window,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Report_Refusal("ShowWindow", "SDL_SetWindowFullscreen", SDL_GetError());
 }
 
 }  // namespace sdl_layer

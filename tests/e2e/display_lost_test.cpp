@@ -28,7 +28,7 @@ struct Answer {
   const char* key;
 };
 
-class DisplayLostTest : public e2e::Viewer_Test {
+class DisplayLostTest : public e2e::Viewer_Fixture {
  protected:
   // Answers the boxes in turn, each once it is up.
   void Answer_Boxes(const std::vector<Answer>& answers) {

@@ -24,7 +24,7 @@ const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 constexpr Size kDesktopMode = {1024, 768};
 constexpr Size kViewerMode = {640, 480};
 
-class RealDesktopTest : public e2e::Viewer_Test {
+class RealDesktopTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     const std::string unavailable = test_support::Xorg_Server::Unavailable();

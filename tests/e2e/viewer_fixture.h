@@ -24,7 +24,7 @@ inline constexpr char kStartQuestion[] = "Start FullScreen?";
 test_support::Pixel_Source Client_Area(const Screenshot& shot, int left = 0,
                                        int top = 0);
 
-class Viewer_Test : public ::testing::Test {
+class Viewer_Fixture : public ::testing::Test {
  protected:
   // A private Xvfb with this screen, as DISPLAY, the pointer where the
   // viewer holds it, so that its first frame turns nothing.

@@ -1,11 +1,11 @@
 // The real viewer, run as a child process.
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace e2e {
 
@@ -15,26 +15,25 @@ class Viewer_Process {
   // with_display false, it runs with no DISPLAY at all.
   explicit Viewer_Process(const std::vector<std::string>& command,
                           bool with_display = true);
-  ~Viewer_Process();  // kills the viewer if it is still running
+  ~Viewer_Process();  // kills the viewer and whatever it started in its group
   Viewer_Process(const Viewer_Process&) = delete;
   Viewer_Process& operator=(const Viewer_Process&) = delete;
 
   // The exit code, once the viewer has ended within the time given.
   std::optional<int> Wait_For_Exit(double seconds = 10);
   // Sends the viewer a signal.
-  void Signal(int signal_number) const;
+  void Signal(int signal_number);
   // Ctrl+C in a terminal: SIGINT to the viewer's whole process group (it has
   // one of its own, as a shell's job does).
-  void Interrupt_Job() const;
+  void Interrupt_Job();
   // The viewer's process id, which is also its process group's.
-  pid_t Process_Id() const { return pid_; }
+  pid_t Process_Id() const { return process_.pid(); }
   // What the viewer wrote on standard error so far.
   std::string Errors() const;
 
  private:
-  pid_t pid_ = -1;
-  std::optional<int> exit_code_;
   std::string error_path_;
+  test_support::Child_Process process_;
 };
 
 }  // namespace e2e

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,7 @@ using test_support::Surface;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 
-class ViewerTest : public e2e::Viewer_Test {
+class ViewerTest : public e2e::Viewer_Fixture {
  protected:
   void Start_And_Answer(const std::string& key) {
     Start_Viewer_Answering(kViewer, key);
@@ -63,9 +64,17 @@ TEST_F(ViewerTest, AnsweredNoShowsTheSceneInA640x480WindowAtTheOrigin) {
 }
 
 TEST_F(ViewerTest, HoldingForwardWalksTowardsTheSphere) {
-  for (const char* key : {"w", "Up"}) {
-    SCOPED_TRACE(key);
+  struct Case {
+    const char* layout;
+    const char* key;
+  };
+  // On a Russian layout the key where a US keyboard has W (X keycode 25)
+  // types a Cyrillic letter, and walks all the same, as on Windows.
+  for (const Case& c : {Case{"us", "w"}, Case{"us", "Up"}, Case{"ru", "25"}}) {
+    SCOPED_TRACE(std::string(c.layout) + ", " + c.key);
+    const std::string key = c.key;
     Start_Windowed();
+    ASSERT_EQ(std::system(("setxkbmap " + std::string(c.layout)).c_str()), 0);
     const int violet_before =
         e2e::Violet_Pixels(e2e::Take_Screenshot(), *window_);
 
@@ -74,7 +83,7 @@ TEST_F(ViewerTest, HoldingForwardWalksTowardsTheSphere) {
     int violet_after = violet_before;
     for (int hold = 0; hold < 20 && violet_after < violet_before * 1.1;
          ++hold) {
-      e2e::Xdotool(std::string("keydown ") + key + " sleep 0.05 keyup " + key);
+      e2e::Xdotool("keydown " + key + " sleep 0.05 keyup " + key);
       e2e::Sleep(0.1);
       violet_after = e2e::Violet_Pixels(e2e::Take_Screenshot(), *window_);
     }

@@ -85,7 +85,7 @@ int Desktop_Changes(const e2e::Screenshot& before,
   return changed;
 }
 
-class WaylandTest : public e2e::Viewer_Test {
+class WaylandTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     if (!Weston_Desktop::Is_Installed())

@@ -2,10 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tests/e2e/desktop.h"
 
@@ -34,28 +30,16 @@ bool Manages_The_Screen() {
 
 }  // namespace
 
-Window_Manager::Window_Manager() {
-  pid_ = fork();
-  if (pid_ == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    execlp("openbox", "openbox", "--sm-disable", nullptr);
-    _exit(127);
-  }
-  if (pid_ < 0) {
+Window_Manager::Window_Manager()
+    : openbox_(std::vector<std::string>{"openbox", "--sm-disable"}) {
+  if (openbox_.pid() <= 0) {
     problem_ = "could not start openbox";
     return;
   }
-  for (int tries = 0; tries < 200 && !Manages_The_Screen(); ++tries)
-    Sleep(0.05);
-  if (!Manages_The_Screen()) problem_ = "openbox did not take the screen";
-}
-
-Window_Manager::~Window_Manager() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  if (!Poll(10, Manages_The_Screen)) {
+    problem_ = openbox_.Has_Ended() ? "openbox ended at start"
+                                    : "openbox did not take the screen";
+  }
 }
 
 }  // namespace e2e

@@ -2,16 +2,15 @@
 // places and focuses windows, and its close button asks a window to close.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "tests/support/child_process.h"
 
 namespace e2e {
 
 class Window_Manager {
  public:
   Window_Manager();  // on DISPLAY; waits until it manages the screen
-  ~Window_Manager();
   Window_Manager(const Window_Manager&) = delete;
   Window_Manager& operator=(const Window_Manager&) = delete;
 
@@ -19,7 +18,7 @@ class Window_Manager {
   const std::string& problem() const { return problem_; }
 
  private:
-  pid_t pid_ = -1;
+  test_support::Child_Process openbox_;  // ends with the object
   std::string problem_;
 };
 

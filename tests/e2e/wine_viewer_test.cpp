@@ -2,6 +2,7 @@
 // the Linux build: the same start frame, the same fallback question, the
 // same exit code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/other_window.h"
 #include "tests/e2e/viewer_fixture.h"
+#include "tests/e2e/window_manager.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -59,9 +63,45 @@ bool Near_An_Edge(const Frame& frame, int x, int y) {
   return false;
 }
 
-class WineViewerTest : public e2e::Viewer_Test {
+class WineViewerTest : public e2e::Viewer_Fixture {
  protected:
-  void SetUp() override { Start_Xvfb(); }
+  void SetUp() override {
+    Start_Xvfb();
+    ASSERT_NO_FATAL_FAILURE(Start_Wine_Session());
+  }
+
+  // A wineserver of this test's own. A Wine session's desktop process stays
+  // on the display it started on, and a program that joins a session left
+  // from an earlier test shows its windows through a desktop whose display
+  // is gone. This one starts the session on this test's display; it ends
+  // with the test, and every program of the session with it.
+  void Start_Wine_Session() {
+    // SIGINT has the server end every program of its session before it
+    // goes; on SIGTERM it would leave them waiting for it forever.
+    test_support::Child_Setup setup;
+    setup.death_signal = SIGINT;
+    setup.stop_signal = SIGINT;
+    wine_server_ = std::make_unique<test_support::Child_Process>(
+        std::vector<std::string>{kWindowsViewer.front(), "--server"}, setup);
+    const std::string socket =
+        "/proc/" + std::to_string(wine_server_->pid()) + "/cwd/socket";
+    // It listens once its socket is in its own directory.
+    const bool listening =
+        e2e::Poll(30,
+                  [&] {
+                    struct stat status;
+                    return wine_server_->Has_Ended() ||
+                           (stat(socket.c_str(), &status) == 0 &&
+                            S_ISSOCK(status.st_mode));
+                  }) &&
+        !wine_server_->Has_Ended();
+    ASSERT_TRUE(listening) << "the test's wineserver did not start";
+  }
+
+  void TearDown() override {
+    EXPECT_FALSE(wine_server_ && wine_server_->Has_Ended())
+        << "the test's wineserver ended before the test";
+  }
 
   // Starts a viewer and waits for its start question.
   std::optional<e2e::Window_Info> Start(
@@ -105,6 +145,8 @@ class WineViewerTest : public e2e::Viewer_Test {
     e2e::Sleep(0.2);
     ASSERT_TRUE(e2e::Xdotool("key Escape"));
   }
+
+  std::unique_ptr<test_support::Child_Process> wine_server_;
 };
 
 TEST_F(WineViewerTest, StartFrameMatchesTheLinuxBuild) {
@@ -175,6 +217,55 @@ TEST_F(WineViewerTest, RefusedFullscreenModeAsksWhetherToRunWindowed) {
   const auto window = Wait_For_Client_Area();
   ASSERT_TRUE(window) << Seen_Instead();
   Press_Escape(*window);
+  Expect_Exit_Code(0, 30);
+}
+
+// Windows tells the viewer it has lost the focus, and the viewer lets the
+// pointer go: moved elsewhere, it stays there, and the view does not turn
+// by it. (Wine itself ignores a warp from a program without the focus, so
+// the view is what shows a viewer that still looks with the mouse.)
+TEST_F(WineViewerTest, LosingTheFocusLetsThePointerGo) {
+  // A window manager moves the focus, as on a desktop.
+  const e2e::Window_Manager window_manager;
+  ASSERT_EQ(window_manager.problem(), "");
+  e2e::Other_Window other(700, 500, 200, 150);
+  ASSERT_EQ(other.problem(), "");
+  const auto question = Start(kWindowsViewer);
+  ASSERT_TRUE(question) << viewer_->Errors();
+  ASSERT_TRUE(Press_Key_In(*question, "n"));
+  const auto window = Wait_For_Client_Area();
+  ASSERT_TRUE(window) << Seen_Instead();
+  e2e::Xdotool("mousemove 330 240");
+  EXPECT_TRUE(e2e::Poll(10, [] {
+    const e2e::Point at = e2e::Cursor_Position();
+    return at.x == 320 && at.y == 240;
+  })) << "the viewer does not hold the pointer while it has the focus";
+  const Frame focused = Drawn_Frame(*window);
+
+  ASSERT_TRUE(other.Take_Focus());
+  const bool let_go = e2e::Poll(10, [] {
+    e2e::Xdotool("mousemove 800 600");
+    e2e::Sleep(0.3);
+    const e2e::Point at = e2e::Cursor_Position();
+    return at.x == 800 && at.y == 600;
+  });
+  EXPECT_TRUE(let_go) << "the pointer is held at (" << e2e::Cursor_Position().x
+                      << ", " << e2e::Cursor_Position().y << ")";
+  e2e::Sleep(1);
+  EXPECT_EQ(e2e::Cursor_Position().x, 800);
+  EXPECT_EQ(e2e::Cursor_Position().y, 600);
+  const Frame away = Client_Area(e2e::Take_Screenshot(), *window);
+  int differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (!test_support::Near(away.At(x, y), focused.At(x, y))) ++differ;
+  EXPECT_LT(differ, 640 * 480 * kMaxDifferentShare)
+      << "the view turned while the viewer was away: " << differ
+      << " pixels changed";
+  // Back through the window manager, which Wine follows, and Escape.
+  e2e::Xdotool("windowactivate --sync " + std::to_string(window->id));
+  e2e::Sleep(0.5);
+  ASSERT_TRUE(e2e::Xdotool("key Escape"));
   Expect_Exit_Code(0, 30);
 }
 

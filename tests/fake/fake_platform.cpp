@@ -6,6 +6,7 @@
 
 #include "camera/camera.h"
 #include "window/gl_window.h"
+#include "window/pointer_hold.h"
 #include "window/window_procedure.h"
 
 namespace fake {
@@ -35,6 +36,8 @@ void Reset() {
   hRC = nullptr;
   fullscreen = TRUE;
   active = TRUE;
+  focused = FALSE;
+  pointer_hold = Pointer_Hold();
   std::memset(keys, 0, sizeof keys);
   objCamera.Position_Camera(0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
@@ -87,6 +90,7 @@ SHORT WINAPI GetKeyState(int nVirtKey) {
 }
 
 BOOL WINAPI GetCursorPos(POINT* lpPoint) {
+  platform().Log("GetCursorPos");
   if (platform().Fails("GetCursorPos")) return FALSE;
   *lpPoint = platform().cursor;
   return TRUE;
@@ -227,13 +231,18 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   fake::Platform& p = platform();
   p.Log("DestroyWindow");
   if (p.Fails("DestroyWindow") || hWnd != p.window) return FALSE;
+  // As on Windows, the active window is deactivated before it goes.
+  if (p.window_active) Call_Window_Procedure(WM_ACTIVATE, WA_INACTIVE, 0);
+  p.window_active = false;
   p.window = nullptr;
   return TRUE;
 }
 
 BOOL WINAPI ShowWindow(HWND, int nCmdShow) {
   platform().Log("ShowWindow(" + std::to_string(nCmdShow) + ")");
-  Call_Window_Procedure(WM_ACTIVATE, 1, 0);
+  // Showing activates the window, which takes the keyboard focus.
+  platform().window_active = true;
+  Call_Window_Procedure(WM_ACTIVATE, WA_ACTIVE, 0);
   return FALSE;
 }
 

@@ -54,6 +54,7 @@ struct Platform {
   std::vector<Created_Window> created_windows;
   std::vector<PIXELFORMATDESCRIPTOR> pixel_format_requests;
   HWND window = nullptr;
+  bool window_active = false;  // shown and not yet destroyed
 
   bool Fails(const std::string& call) const {
     return failing_calls.count(call) != 0;

@@ -18,6 +18,7 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fake/fake_platform.h"
 #include "window/gl_window.h"
+#include "window/pointer_hold.h"
 #include "window/window_procedure.h"
 
 namespace {
@@ -54,10 +55,22 @@ UINT Message_Of(FuzzedDataProvider& in) {
                           : in.ConsumeIntegral<UINT>();
 }
 
-// Key codes and commands mostly small, sometimes any 32 bits.
+// WM_ACTIVATE's words: each activation, with and without the minimised flag.
+const WPARAM kActivations[] = {WA_INACTIVE,          WA_ACTIVE,
+                               WA_CLICKACTIVE,       WA_INACTIVE | 1u << 16,
+                               WA_ACTIVE | 1u << 16, WA_CLICKACTIVE | 1u << 16};
+
+// Key codes and commands mostly small, sometimes an activation, sometimes
+// any 32 bits.
 WPARAM Word_Parameter_Of(FuzzedDataProvider& in) {
-  return in.ConsumeBool() ? in.ConsumeIntegral<std::uint8_t>()
-                          : in.ConsumeIntegral<WPARAM>();
+  switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+      return in.ConsumeIntegral<std::uint8_t>();
+    case 1:
+      return in.PickValueInArray(kActivations);
+    default:
+      return in.ConsumeIntegral<WPARAM>();
+  }
 }
 
 void Check_Camera() {
@@ -142,6 +155,9 @@ void Script_Platform(FuzzedDataProvider& in) {
 void Create_And_Kill(FuzzedDataProvider& in) {
   Script_Platform(in);
   fake::Platform& p = fake::platform();
+  // Activations sent with no window have shown the cursor; a window's life
+  // starts from none of that.
+  Forget_Pointer_Hold();
   const int cursor_count_before = p.cursor_display_count;
   const int width = in.ConsumeBool() ? 640 : in.ConsumeIntegral<int>();
   const int height = in.ConsumeBool() ? 480 : in.ConsumeIntegral<int>();
@@ -182,14 +198,22 @@ void Feed_Frame(FuzzedDataProvider& in) {
 void Run_Main_Loop(FuzzedDataProvider& in) {
   Script_Platform(in);
   fake::Platform& p = fake::platform();
+  Forget_Pointer_Hold();
   const int cursor_count_before = p.cursor_display_count;
   const bool answered_no =
       !p.message_box_answers.empty() && p.message_box_answers.front() == IDNO;
   int frames_left = in.ConsumeIntegralInRange(1, 16);
+  std::size_t frame_start = p.calls.size();
   p.on_swap = [&](int) {
-    // Each frame has just looked with the mouse.
+    // Each frame has just looked with the mouse, and only when the pointer
+    // is the viewer's.
     Check_Camera();
     Check_Key_Table();
+    if (!Holds_Pointer())
+      for (std::size_t i = frame_start; i < p.calls.size(); ++i)
+        FUZZ_CHECK(p.calls[i] != "GetCursorPos" &&
+                   p.calls[i].rfind("SetCursorPos", 0) != 0);
+    frame_start = p.calls.size();
     if (--frames_left <= 0 || in.remaining_bytes() == 0)
       PostQuitMessage(0);
     else

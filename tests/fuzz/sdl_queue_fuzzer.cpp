@@ -1,9 +1,9 @@
 // Drives our layer's message queue with SDL events decoded from the fuzzer's
-// bytes (keys with any key code, scan code and repeat flag, window events
-// with any sizes, quit), interleaved with PeekMessageA, DispatchMessageA,
-// PostQuitMessage and GetKeyState. SDL runs on its dummy video driver, so no
-// display is needed. Besides the sanitizers' reports it checks that the key
-// state always equals the last message taken for each key.
+// bytes (keys with any key code, scan code (the key's place) and repeat flag,
+// window events with any sizes, quit), interleaved with PeekMessageA,
+// DispatchMessageA, PostQuitMessage and GetKeyState. SDL runs on its dummy
+// video driver, so no display is needed. Besides the sanitizers' reports it
+// checks that the key state always equals the last message taken for each key.
 #include <SDL.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -17,14 +17,23 @@ namespace {
 
 constexpr int kKeyCount = 256;
 
-const SDL_Keycode kKeys[] = {SDLK_a,     SDLK_w,    SDLK_z,      SDLK_0,
-                             SDLK_9,     SDLK_F1,   SDLK_F12,    SDLK_LEFT,
-                             SDLK_UP,    SDLK_DOWN, SDLK_RIGHT,  SDLK_ESCAPE,
-                             SDLK_SPACE, SDLK_TAB,  SDLK_LSHIFT, SDLK_RALT};
+constexpr SDL_Keycode kCyrillicTse = 0x0446;  // on a Russian layout's W
+const SDL_Keycode kKeys[] = {
+    SDLK_a,     SDLK_w,    SDLK_z,      SDLK_0,    SDLK_9,       SDLK_F1,
+    SDLK_F12,   SDLK_LEFT, SDLK_UP,     SDLK_DOWN, SDLK_RIGHT,   SDLK_ESCAPE,
+    SDLK_SPACE, SDLK_TAB,  SDLK_LSHIFT, SDLK_RALT, kCyrillicTse, SDLK_COMMA};
+// Places of keys the layer passes on, and of some it does not.
+const SDL_Scancode kPlaces[] = {
+    SDL_SCANCODE_W,     SDL_SCANCODE_A,       SDL_SCANCODE_Z,
+    SDL_SCANCODE_Q,     SDL_SCANCODE_COMMA,   SDL_SCANCODE_SEMICOLON,
+    SDL_SCANCODE_1,     SDL_SCANCODE_F1,      SDL_SCANCODE_ESCAPE,
+    SDL_SCANCODE_UP,    SDL_SCANCODE_LSHIFT,  SDL_SCANCODE_RALT,
+    SDL_SCANCODE_SPACE, SDL_SCANCODE_CAPSLOCK};
 const Uint8 kWindowEvents[] = {
     SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED,
     SDL_WINDOWEVENT_MINIMIZED,    SDL_WINDOWEVENT_RESTORED,
-    SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_LOST};
+    SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_LOST,
+    SDL_WINDOWEVENT_FOCUS_GAINED};
 
 // What the key state must be: the last key message taken for each key.
 bool expected_held[kKeyCount];
@@ -44,8 +53,11 @@ void Push_Key(FuzzedDataProvider& in) {
   event.key.windowID = in.ConsumeIntegralInRange<Uint32>(0, 3);
   event.key.keysym.sym = in.ConsumeBool() ? in.PickValueInArray(kKeys)
                                           : in.ConsumeIntegral<SDL_Keycode>();
-  event.key.keysym.scancode = static_cast<SDL_Scancode>(
-      in.ConsumeIntegralInRange<int>(0, SDL_NUM_SCANCODES - 1));
+  event.key.keysym.scancode =
+      in.ConsumeBool()
+          ? in.PickValueInArray(kPlaces)
+          : static_cast<SDL_Scancode>(
+                in.ConsumeIntegralInRange<int>(0, SDL_NUM_SCANCODES - 1));
   SDL_PushEvent(&event);
 }
 

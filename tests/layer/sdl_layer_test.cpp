@@ -2,6 +2,7 @@
 // relies on, call by call.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/layer.h"  // to reach a window's SDL window
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/x_resources.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ class SdlLayerTest : public ::testing::Test {
     event.key.windowID = window_id;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&event);
   }
 
@@ -124,6 +127,74 @@ TEST_F(SdlLayerTest, WindowProcedureIsCalledWhileCreatingShowingAndDestroying) {
   window_ = nullptr;
 }
 
+// SDL's focus and minimise events become WM_ACTIVATE as Windows sends it:
+// one message per change, WA_ACTIVE or WA_INACTIVE in the low word and the
+// minimised flag in the high word.
+TEST_F(SdlLayerTest, FocusAndMinimisingBecomeOneActivateEachChange) {
+  constexpr WPARAM kMinimised = 1u << 16;
+  struct Case {
+    const char* name;
+    std::vector<Uint8> events;
+    std::vector<WPARAM> expected;
+  };
+  const Case cases[] = {
+      {"focus gained, then lost",
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+       {WA_ACTIVE, WA_INACTIVE}},
+      {"a gain reported twice",
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {WA_ACTIVE}},
+      {"minimised and restored: the focus comes back on its own",
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED,
+        SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED,
+        SDL_WINDOWEVENT_FOCUS_GAINED},
+       {WA_ACTIVE, WA_INACTIVE | kMinimised, WA_INACTIVE, WA_ACTIVE}},
+      {"restored without the focus",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+       {WA_INACTIVE | kMinimised, WA_INACTIVE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A hidden GL window: SDL reports it nothing of its own.
+    ASSERT_NE(Create_Window(), nullptr);
+    HDC dc = GetDC(window_);
+    const PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    Discard_Queued_Events();
+    for (Uint8 change : c.events) {
+      SDL_Event event = {};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = change;
+      event.window.windowID = SDL_GetWindowID(window_->sdl_window);
+      SDL_PushEvent(&event);
+    }
+
+    std::vector<WPARAM> taken;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == WM_ACTIVATE) taken.push_back(msg.wParam);
+    EXPECT_EQ(taken, c.expected);
+    DestroyWindow(window_);
+    window_ = nullptr;
+  }
+}
+
+// Showing, raising and focusing activate the window once, synchronously, as
+// on Windows; destroying the active window deactivates it first.
+TEST_F(SdlLayerTest, ShowingActivatesOnceAndDestroyingDeactivates) {
+  ASSERT_NE(Create_Window(), nullptr);
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  EXPECT_EQ(seen, (std::vector<std::string>{Seen(WM_SIZE, 0, (200 << 16) | 320),
+                                            Seen(WM_ACTIVATE, WA_ACTIVE, 0)}));
+  seen.clear();
+  EXPECT_TRUE(DestroyWindow(window_));
+  window_ = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{Seen(WM_ACTIVATE, WA_INACTIVE, 0),
+                                            Seen(kDestroy, 0, 0)}));
+}
+
 TEST_F(SdlLayerTest, ClassesRegisterOnce) {
   WNDCLASSA again = {};
   again.lpfnWndProc = Recording_Procedure;
@@ -132,6 +203,30 @@ TEST_F(SdlLayerTest, ClassesRegisterOnce) {
   EXPECT_EQ(CreateWindowExA(0, "No such class", "", 0, 0, 0, 10, 10, nullptr,
                             nullptr, nullptr, nullptr),
             nullptr);
+}
+
+// The calls whose work is small, each as the viewer relies on it.
+TEST_F(SdlLayerTest, SmallCallsKeepTheirWin32Meanings) {
+  EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+  EXPECT_EQ(GetModuleHandleA("other"), GetModuleHandleA(nullptr));
+  EXPECT_NE(LoadIconA(nullptr, IDI_WINLOGO), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+
+  // The frame goes outside the client area, so the rectangle stays.
+  RECT rect = {0, 0, 640, 480};
+  EXPECT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
+  EXPECT_EQ(rect.right, 640);
+  EXPECT_EQ(rect.bottom, 480);
+  EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, 0));
+
+  ASSERT_NE(Create_Window(), nullptr);
+  const MSG key = {window_, WM_KEYDOWN, 'W', 0, 0, {0, 0}};
+  EXPECT_FALSE(TranslateMessage(&key));  // no character message is made
+  EXPECT_EQ(DefWindowProcA(window_, WM_KEYDOWN, 'W', 0), 0);
+  EXPECT_EQ(DefWindowProcA(window_, WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(seen.back(), Seen(kDestroy, 0, 0));  // closing destroys
+  EXPECT_FALSE(DestroyWindow(window_));
+  window_ = nullptr;
 }
 
 TEST_F(SdlLayerTest, KeyStateFollowsTheMessagesTaken) {
@@ -352,6 +447,23 @@ TEST_F(SdlLayerTest, ContextIsMadeOnlyAfterThePixelFormat) {
   EXPECT_EQ(ReleaseDC(window_, dc), 1);
 }
 
+// When SDL refuses what a call needs, the call fails as on Windows and the
+// user learns why from one line naming the call and SDL's reason.
+TEST_F(SdlLayerTest, ARefusedPixelFormatSaysWhy) {
+  ASSERT_NE(Create_Window(), nullptr);
+  HDC dc = GetDC(window_);
+  PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+  pfd.cStencilBits = 64;  // no visual of any X server has so many
+  ::testing::internal::CaptureStderr();
+  const BOOL set = SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd);
+  const std::string reason = SDL_GetError();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(set);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(errors, "quarnel: SetPixelFormat: SDL_CreateWindow failed: " +
+                        reason + "\n");
+}
+
 // Whether or not the window was shown before its pixel format was set, its
 // context draws to a GL window of the format asked for.
 TEST_F(SdlLayerTest, ContextWorksWhetherShownBeforeOrAfterThePixelFormat) {
@@ -405,3 +517,27 @@ TEST_F(SdlLayerTest, AWindowGivenItsFormatBeforeItIsShownIsMadeOnce) {
 }
 
 }  // namespace
+
+// SDL leaves an X colormap behind for every window it destroys; the layer
+// frees it, so that windows made anew (as F1 does) leave nothing in the
+// server. Both ways a window is made count: once, with its pixel format set
+// before it shows, and twice, when it shows first.
+TEST_F(SdlLayerTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
+  const auto make_and_destroy = [this](bool shown_first) {
+    ASSERT_NE(Create_Window(), nullptr);
+    if (shown_first) ShowWindow(window_, SW_SHOW);
+    HDC dc = GetDC(window_);
+    const PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    if (!shown_first) ShowWindow(window_, SW_SHOW);
+    EXPECT_TRUE(DestroyWindow(window_));
+    window_ = nullptr;
+  };
+  ASSERT_NO_FATAL_FAILURE(make_and_destroy(false));
+  const auto before = test_support::Resources_Of_Process(getpid());
+  ASSERT_GT(before.count("COLORMAP"), 0u) << "no X-Resource extension";
+  for (int round = 0; round < 5; ++round)
+    for (const bool shown_first : {false, true})
+      ASSERT_NO_FATAL_FAILURE(make_and_destroy(shown_first));
+  EXPECT_EQ(test_support::Resources_Of_Process(getpid()), before);
+}

@@ -106,7 +106,7 @@ Png_Size Png_Size_Of(const std::string& path) {
   return {word(16), word(20)};
 }
 
-class InstalledPackageTest : public e2e::Viewer_Test {
+class InstalledPackageTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     if (geteuid() != 0)

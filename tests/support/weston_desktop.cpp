@@ -4,16 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace test_support {
@@ -80,15 +75,7 @@ Weston_Desktop::Weston_Desktop() {
 }
 
 Weston_Desktop::~Weston_Desktop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    const bool ended =
-        Poll(5, [this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; });
-    if (!ended) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  weston_.reset();  // it ends before its runtime directory goes
   if (!runtime_dir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(runtime_dir_, ignored);
@@ -96,43 +83,32 @@ Weston_Desktop::~Weston_Desktop() {
 }
 
 std::string Weston_Desktop::Log() const {
-  std::ifstream in(runtime_dir_ + "/weston.log");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return Read_Whole_File(runtime_dir_ + "/weston.log");
 }
 
 bool Weston_Desktop::Start_Weston() {
   const std::string log_option = "--log=" + runtime_dir_ + "/weston.log";
   const std::string width = "--width=" + std::to_string(kWidth);
   const std::string height = "--height=" + std::to_string(kHeight);
-  pid_ = fork();
-  if (pid_ == 0) {
-    // Weston, and XWayland with it, ends when the test ends, however.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    setenv("DISPLAY", outer_->display().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    // No user configuration, and no idle fade-out in the middle of a test.
-    execlp("weston", "weston", "--backend=x11-backend.so", "--xwayland",
-           "--no-config", "--idle-time=0", width.c_str(), height.c_str(),
-           log_option.c_str(), nullptr);
-    _exit(127);
-  }
-  return pid_ > 0;
+  Child_Setup setup;
+  setup.environment = {{"DISPLAY", outer_->display()},
+                       {"XDG_RUNTIME_DIR", runtime_dir_},
+                       {"WAYLAND_DISPLAY", std::nullopt}};
+  // No user configuration, and no idle fade-out in the middle of a test.
+  // Weston ends XWayland with it, on the death signal too.
+  weston_ = std::make_unique<Child_Process>(
+      std::vector<std::string>{"weston", "--backend=x11-backend.so",
+                               "--xwayland", "--no-config", "--idle-time=0",
+                               width, height, log_option},
+      setup);
+  return weston_->pid() > 0;
 }
 
 bool Weston_Desktop::Wait_For_Xwayland_Display() {
   return Poll(kStartSeconds,
               [this] {
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                  pid_ = -1;
+                if (weston_->Has_Ended())
                   return true;  // it ended: there will be no display
-                }
                 const std::string log = Log();
                 const size_t at = log.find(kListening);
                 if (at == std::string::npos) return false;

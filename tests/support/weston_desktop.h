@@ -3,11 +3,10 @@
 // Input reaches weston the way a person's would, through the outer Xvfb.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/xvfb_server.h"
 
 namespace test_support {
@@ -42,7 +41,7 @@ class Weston_Desktop {
 
   std::unique_ptr<Xvfb_Server> outer_;
   std::string runtime_dir_;
-  pid_t pid_ = -1;
+  std::unique_ptr<Child_Process> weston_;
   std::string xwayland_display_;
   std::string failure_;
 };

@@ -2,15 +2,16 @@
 // choosing, which it writes to a pipe once it accepts connections.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace test_support {
 
 struct X_Server_Process {
-  pid_t pid = -1;
+  std::unique_ptr<Child_Process> process;  // the server ends with it
   std::string display;  // ":N", or empty when the server did not start
 };
 
@@ -18,6 +19,5 @@ struct X_Server_Process {
 // discarded when empty), and waits for the display number.
 X_Server_Process Start_X_Server(const std::vector<std::string>& command,
                                 const std::string& log_path = "");
-void Stop_X_Server(const X_Server_Process& server);
 
 }  // namespace test_support

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/x_server_process.h"
 
@@ -28,30 +26,26 @@ std::string Xorg_Server::Unavailable() {
   return "";
 }
 
-Xorg_Server::Xorg_Server() {
+Xorg_Server::Xorg_Server(Xorg_Desktop desktop) {
+  const char* config = desktop == Xorg_Desktop::kRoomForTwoMonitors
+                           ? QUARNEL_XORG_TWO_MONITOR_CONFIG
+                           : QUARNEL_XORG_CONFIG;
   char log_path[] = "/tmp/quarnel-xorg-XXXXXX";
   const int fd = mkstemp(log_path);
   if (fd >= 0) close(fd);
   log_path_ = log_path;
-  const X_Server_Process server = Start_X_Server(
-      {kXorg, "-config", QUARNEL_XORG_CONFIG, "-noreset", "-nolisten", "tcp",
-       "-logfile", log_path_, "-novtswitch", "-sharevts"});
-  pid_ = server.pid;
-  display_ = server.display;
+  server_ =
+      Start_X_Server({kXorg, "-config", config, "-noreset", "-nolisten", "tcp",
+                      "-logfile", log_path_, "-novtswitch", "-sharevts"});
 }
 
 Xorg_Server::~Xorg_Server() {
-  Stop_X_Server({pid_, display_});
+  server_.process.reset();  // the server ends before its log goes
   std::remove(log_path_.c_str());
 }
 
-void Xorg_Server::Export() const { setenv("DISPLAY", display_.c_str(), 1); }
+void Xorg_Server::Export() const { setenv("DISPLAY", display().c_str(), 1); }
 
-std::string Xorg_Server::Log() const {
-  std::ifstream in(log_path_);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Xorg_Server::Log() const { return Read_Whole_File(log_path_); }
 
 }  // namespace test_support

@@ -2,19 +2,15 @@
 
 #include <cstdlib>
 
-#include "tests/support/x_server_process.h"
-
 namespace test_support {
 
 Xvfb_Server::Xvfb_Server(const std::string& screen) {
-  const X_Server_Process server = Start_X_Server(
+  server_ = Start_X_Server(
       {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
-  pid_ = server.pid;
-  display_ = server.display;
 }
 
-Xvfb_Server::~Xvfb_Server() { Stop_X_Server({pid_, display_}); }
+Xvfb_Server::~Xvfb_Server() = default;
 
-void Xvfb_Server::Export() const { setenv("DISPLAY", display_.c_str(), 1); }
+void Xvfb_Server::Export() const { setenv("DISPLAY", display().c_str(), 1); }
 
 }  // namespace test_support

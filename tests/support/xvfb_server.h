@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <sys/types.h>
+#include "tests/support/x_server_process.h"
 
 namespace test_support {
 
@@ -17,13 +17,12 @@ class Xvfb_Server {
   Xvfb_Server& operator=(const Xvfb_Server&) = delete;
 
   // ":N", or empty when the server could not be started.
-  const std::string& display() const { return display_; }
+  const std::string& display() const { return server_.display; }
   // Points DISPLAY at this server for this process and its children.
   void Export() const;
 
  private:
-  pid_t pid_ = -1;
-  std::string display_;
+  X_Server_Process server_;
 };
 
 }  // namespace test_support

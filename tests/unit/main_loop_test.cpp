@@ -13,6 +13,8 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+constexpr WPARAM kMinimised = 1u << 16;  // WM_ACTIVATE's high word
+
 const char kStartQuestion[] =
     "MessageBoxA(NULL,Start FullScreen?,Would You Like To Run In Fullscreen "
     "Mode?\n  This Program Is Written By Dobrisk.\n,0x24)";
@@ -95,8 +97,8 @@ TEST_F(MainLoopTest, QueuedMessagesAreHandledOnePerPassBeforeTheNextFrame) {
                    "DispatchMessageA(0x10)"}));
 }
 
-TEST_F(MainLoopTest, MinimisedSwapsAndRecentresButDoesNotDraw) {
-  Queue(WM_ACTIVATE, 1u << 16);
+TEST_F(MainLoopTest, MinimisedSwapsButNeitherDrawsNorTouchesThePointer) {
+  Queue(WM_ACTIVATE, WA_INACTIVE | kMinimised);
   platform().cursor = {0, 0};
   platform().on_swap = [this](int count) {
     platform().cursor = {10, 10};  // the user keeps moving the mouse
@@ -107,11 +109,12 @@ TEST_F(MainLoopTest, MinimisedSwapsAndRecentresButDoesNotDraw) {
 
   EXPECT_EQ(Count("DrawGLScene"), 0);
   EXPECT_EQ(Count("SwapBuffers"), 3);
-  EXPECT_EQ(Count("SetCursorPos(320,240)"), 3);
+  EXPECT_EQ(Count("GetCursorPos"), 0);
+  EXPECT_EQ(Count("SetCursorPos(320,240)"), 0);
 }
 
 TEST_F(MainLoopTest, RestoredWindowDrawsAgain) {
-  Queue(WM_ACTIVATE, 1u << 16);
+  Queue(WM_ACTIVATE, kMinimised);
   platform().on_swap = [this](int count) {
     if (count == 2) Queue(WM_ACTIVATE, 1);
     if (count == 3) Queue(WM_CLOSE);

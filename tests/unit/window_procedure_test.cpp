@@ -25,19 +25,22 @@ class WindowProcedureTest : public ::testing::Test {
   const Calls& calls() { return fake::platform().calls; }
 };
 
-TEST_F(WindowProcedureTest, ActivateFollowsOnlyTheMinimisedFlag) {
+// `active` follows the minimised flag alone; the focus follows the low word.
+TEST_F(WindowProcedureTest, ActivateSetsActiveFromTheMinimisedFlagAndFocus) {
   struct Case {
     const char* name;
     bool active_before;
     WPARAM wParam;
     bool expected_active;
+    bool expected_focused;
   };
   const Case cases[] = {
-      {"minimised", true, kMinimised | 0, false},
-      {"minimised while active", true, kMinimised | 1, false},
-      {"restored", false, 1, true},
-      {"focus lost, not minimised", true, 0, true},
-      {"focus lost, was minimised", false, 0, true},
+      {"minimised", true, kMinimised | WA_INACTIVE, false, false},
+      {"activated while minimised", true, kMinimised | WA_ACTIVE, false, true},
+      {"restored", false, WA_ACTIVE, true, true},
+      {"clicked", true, WA_CLICKACTIVE, true, true},
+      {"focus lost, not minimised", true, WA_INACTIVE, true, false},
+      {"focus lost, was minimised", false, WA_INACTIVE, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,7 +48,8 @@ TEST_F(WindowProcedureTest, ActivateFollowsOnlyTheMinimisedFlag) {
     active = c.active_before;
     EXPECT_EQ(Send(WM_ACTIVATE, c.wParam), 0);
     EXPECT_EQ(active, c.expected_active);
-    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(focused, c.expected_focused);
+    EXPECT_TRUE(fake::Calls_Starting_With({"DefWindowProcA"}).empty());
   }
 }
 

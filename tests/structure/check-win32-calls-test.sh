@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs check-win32-calls.sh on a small made-up source tree with two Win32
+# calls in every place, then with one call taken out of one place at a
+# time, and checks that it passes the whole tree and names each gap.
+#   check-win32-calls-test.sh CHECK_SCRIPT
+set -euo pipefail
+check=$1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Writes a tree in which every place has both calls, then leaves GetDC out
+# of the file given (or nothing out, with "none").
+make_tree() {  # make_tree TREE LEFT_OUT
+  local tree=$1 left_out=$2
+  rm -rf "$tree"
+  mkdir -p "$tree"/{platform/sdl,tests/fake,tests/windows,tests/layer,tests/fuzz}
+  printf '%s\n' '#define WINAPI' 'HDC WINAPI GetDC(HWND hWnd);' \
+    'BOOL WINAPI SwapBuffers(HDC hdc);' \
+    'int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);' \
+    >"$tree/platform/platform.h"
+  printf '%s\n' 'HDC WINAPI GetDC(HWND) { return nullptr; }' \
+    'BOOL WINAPI SwapBuffers(HDC) { return TRUE; }' \
+    >"$tree/platform/sdl/windows.cpp"
+  # shellcheck disable=SC2016 # the backquotes are the README's own
+  printf '%s\n' '| call | by | departs |' '| --- | --- | --- |' \
+    '| `GetDC` | layer | one per window |' '| `SwapBuffers` | SDL | |' \
+    >"$tree/platform/sdl/README.md"
+  printf '%s\n' 'HDC WINAPI GetDC(HWND) { return Fails("GetDC") ? 0 : dc; }' \
+    'BOOL WINAPI SwapBuffers(HDC) { return TRUE; }' \
+    >"$tree/tests/fake/fake_platform.cpp"
+  printf '%s\n' '# calls' 'USER32.dll GetDC' 'GDI32.dll SwapBuffers' \
+    >"$tree/tests/windows/expected-imports.txt"
+  printf '%s\n' 'EXPECT_NE(GetDC(window), nullptr);' \
+    'EXPECT_TRUE(SwapBuffers(dc));' >"$tree/tests/layer/sdl_layer_test.cpp"
+  printf '%s\n' 'const char* const kFailableCalls[] = {"GetDC"};' \
+    >"$tree/tests/fuzz/fake_platform_fuzzer.cpp"
+  if [ "$left_out" != none ]; then
+    sed -i -E '/GetDC/d' "$tree/$left_out"
+  fi
+}
+
+# file GetDC is left out of | what the check must say | expected status
+cases=(
+  'none||0'
+  'platform/sdl/windows.cpp|GetDC is missing from the SDL layer|1'
+  'platform/sdl/README.md|GetDC is missing from the layer'"'"'s table|1'
+  'tests/fake/fake_platform.cpp|GetDC is missing from the fake platform|1'
+  'tests/windows/expected-imports.txt|GetDC is missing from the import list|1'
+  'tests/layer/sdl_layer_test.cpp|GetDC is missing from the layer tests|1'
+  'tests/fuzz/fake_platform_fuzzer.cpp|GetDC is missing from the fuzzer|1'
+  'platform/platform.h|GetDC is provided but not declared|1'
+)
+
+failures=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r left_out message expected_status <<<"$entry"
+  make_tree "$work/tree" "$left_out"
+  status=0
+  output=$(bash "$check" "$work/tree" 2>&1) || status=$?
+  if [ "$status" -ne "$expected_status" ] ||
+    ! grep -qF "$message" <<<"$output" ||
+    grep -q SwapBuffers <<<"$output"; then
+    printf 'FAIL GetDC left out of %s: exit %s, wanted %s and "%s"; ' \
+      "$left_out" "$status" "$expected_status" "$message"
+    printf 'output:\n%s\n' "$output"
+    failures=$((failures + 1))
+  else
+    echo "ok   GetDC left out of $left_out"
+  fi
+done
+[ "$failures" -eq 0 ]

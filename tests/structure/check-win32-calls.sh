@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Checks that every Win32 call declared in platform/platform.h is in each
+# place a Win32 call must be: the SDL layer, the layer's README table, the
+# fake platform, the Windows import list and a layer test; and that each
+# call the fake can make fail is in the fuzzer's list of failable calls.
+# Names each call missing from a place, and each call the layer or the
+# fake provides that platform.h does not declare.
+#   check-win32-calls.sh SOURCE_ROOT
+set -euo pipefail
+root=$1
+
+# Win32 calls as declared or defined: "TYPE WINAPI Name(".
+calls_defined_in() {
+  cat "$@" 2>/dev/null | grep -oE 'WINAPI [A-Za-z0-9_]+\(' |
+    sed -E 's/^WINAPI //; s/\($//' | sort -u
+}
+
+declared=$(calls_defined_in "$root/platform/platform.h" | grep -vx WinMain || true)
+if [ -z "$declared" ]; then
+  echo "no Win32 call declared in platform/platform.h" >&2
+  exit 1
+fi
+
+missing=0
+report() {  # report CALL PLACE
+  echo "$1 is missing from $2"
+  missing=$((missing + 1))
+}
+
+layer=$(calls_defined_in "$root"/platform/sdl/*.cpp)
+fake=$(calls_defined_in "$root"/tests/fake/*.cpp)
+for call in $declared; do
+  grep -qx "$call" <<<"$layer" ||
+    report "$call" "the SDL layer (platform/sdl/*.cpp)"
+  grep -qE "^\|.*\`$call\`.*\|" "$root/platform/sdl/README.md" ||
+    report "$call" "the layer's table of calls (platform/sdl/README.md)"
+  grep -qx "$call" <<<"$fake" ||
+    report "$call" "the fake platform (tests/fake/*.cpp)"
+  grep -qE "^[A-Za-z0-9_.]+ $call\$" "$root/tests/windows/expected-imports.txt" ||
+    report "$call" "the import list (tests/windows/expected-imports.txt)"
+  grep -qE "(^|[^A-Za-z0-9_])$call\(" "$root"/tests/layer/*.cpp ||
+    report "$call" "the layer tests (tests/layer/*.cpp)"
+done
+
+# A call the fake can make fail must be one the fuzzer makes fail too.
+failable=$(cat "$root"/tests/fake/*.cpp | grep -oE 'Fails\("[A-Za-z0-9_]+"\)' |
+  sed -E 's/^Fails\("//; s/"\)$//' | sort -u)
+for call in $failable; do
+  grep -qx "$call" <<<"$declared" || continue
+  grep -qF "\"$call\"" "$root"/tests/fuzz/*.cpp ||
+    report "$call" "the fuzzer's failable calls (tests/fuzz/*.cpp)"
+done
+
+for call in $(printf '%s\n' "$layer" "$fake" | sort -u); do
+  if [ "$call" != WinMain ] && ! grep -qx "$call" <<<"$declared"; then
+    echo "$call is provided but not declared in platform/platform.h"
+    missing=$((missing + 1))
+  fi
+done
+
+[ "$missing" -eq 0 ]
