@@ -75,7 +75,7 @@ int White_Pixels_Around(const e2e::Screenshot& shot, e2e::Point at) {
   return count;
 }
 
-class DesktopsTest : public e2e::Viewer_Test,
+class DesktopsTest : public e2e::Viewer_Fixture,
                      public ::testing::WithParamInterface<Compositor> {
  protected:
   void SetUp() override {
@@ -229,11 +229,12 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
     const bool large = c.right > 100;
     Expect_Picture(Turned(start, c.right / 1000.0, c.up / 500.0), false,
                    large ? 0 : 300);
-    if (large)
+    if (large) {
       EXPECT_FALSE(test_support::Compare_With_Model(
                        start, Area_Of(Screenshot(), *window_))
                        .mismatches.empty())
           << "the view did not turn";
+    }
     Move_Mouse(-c.right, c.up);
     Expect_Picture(start);
   }

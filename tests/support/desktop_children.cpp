@@ -74,6 +74,9 @@ void Desktop_Children::Stop_All() {
     // What is left of the group (an XWayland, a shell's child) goes too.
     kill(-pid, SIGKILL);
     if (!ended) waitpid(pid, nullptr, 0);
+    // Orphans of the group that came to us are reaped here.
+    while (waitpid(-pid, nullptr, WNOHANG) > 0) {
+    }
   }
   groups_.clear();
 }
@@ -84,6 +87,9 @@ pid_t Desktop_Children::Start(const std::vector<std::string>& command,
   for (const std::string& word : command)
     argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  // Orphans among the desktop's processes come to this process, not to
+  // init, where they could not be told from other programs'.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -124,7 +130,11 @@ Xwayland_Server Find_Xwayland_Of(pid_t ancestor) {
   if (!proc) return server;
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0 || !Descends_From(pid, ancestor)) continue;
+    // Sway starts XWayland through a fork of its own that ends at once, so
+    // XWayland's parent becomes the nearest subreaper: this process.
+    if (pid <= 0 ||
+        !(Descends_From(pid, ancestor) || Parent_Of(pid) == getpid()))
+      continue;
     const std::vector<std::string> words = Command_Line_Of(pid);
     if (words.empty() || words[0].find("Xwayland") == std::string::npos)
       continue;

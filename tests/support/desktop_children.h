@@ -45,7 +45,8 @@ struct Xwayland_Server {
   std::string display;
   std::string authority;
 };
-// The XWayland server among the descendants of this process, if any yet.
+// The XWayland server among the descendants of `ancestor`, or among the
+// orphans that come to this process, if any yet.
 Xwayland_Server Find_Xwayland_Of(pid_t ancestor);
 // Waits until the display takes our connections.
 bool Wait_For_X_Connection(const Xwayland_Server& server, double seconds);

@@ -49,9 +49,14 @@ class Sway_Desktop : public Compositor_Desktop {
       Fail("cannot give the runtime folder to nobody");
       return;
     }
+    // Sway gives its seat a configuration of its own when the first input
+    // device comes, and holds pointers to windows (pointer constraints) only
+    // on a configured seat. The virtual pointer brings none, so the seat is
+    // declared here as sway declares it for a real mouse.
     const std::string config = runtime_dir_ + "/config";
     std::ofstream(config) << "output HEADLESS-1 resolution " << kWidth << "x"
                           << kHeight << "\n"
+                          << "seat seat0 fallback true\n"
                           << "exec xhost +si:localuser:root\n";
     Child_Options options;
     options.user = kNobody;
