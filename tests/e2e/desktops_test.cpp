@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/desktop.h"
+#include "tests/e2e/other_window.h"
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/support/compositor_desktop.h"
 #include "tests/support/frame_checks.h"
@@ -238,6 +239,35 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
     Move_Mouse(-c.right, c.up);
     Expect_Picture(start);
   }
+}
+
+// With another program's window focused, the pointer is the user's: moved
+// over the viewer's window, it turns nothing.
+TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  // Beside the viewer's window, which keeps its size: sway floats it.
+  e2e::Other_Window other(700, 500, 300, 200);
+  ASSERT_EQ(other.problem(), "");
+  ASSERT_TRUE(other.Take_Focus()) << "the other window took no focus";
+  // The layout settles: the viewer's window keeps one size for a while.
+  std::optional<e2e::Window_Info> before;
+  window_ = Wait_For_Window_That([&before](const e2e::Window_Info& now) {
+    const bool same = before && before->width == now.width &&
+                      before->height == now.height && before->x == now.x;
+    before = now;
+    e2e::Sleep(0.2);
+    return same;
+  });
+  ASSERT_TRUE(window_);
+  const e2e::Point centre = {window_->x + window_->width / 2,
+                             window_->y + window_->height / 2};
+  ASSERT_TRUE(desktop_->Move_Pointer_To(centre.x, centre.y));
+  Move_Mouse(50, 0);
+  Move_Mouse(0, -30);
+  // The arrow shows over the window now, as it should: it goes off the
+  // window before the picture is taken.
+  ASSERT_TRUE(desktop_->Move_Pointer_To(kWidth - 1, kHeight - 1));
+  Expect_Picture(Sized_View(window_->width, window_->height));
 }
 
 TEST_P(DesktopsTest, FullScreenCoversTheScreen) {

@@ -41,6 +41,15 @@ std::string Output_Of(const std::string& command) {
   return output;
 }
 
+// Sway tiles the viewer's window over the whole screen: another program's
+// window beside it would shrink it or cover part of its picture. Tests'
+// other program floats instead, a borderless pixel in the screen's corner,
+// over the viewer's frame.
+constexpr char kOtherProgramRule[] =
+    "floating_minimum_size 1 x 1\n"
+    "for_window [title=\"Other program\"] floating enable, border none, "
+    "resize set 1 1, move absolute position 1023 767\n";
+
 class Sway_Desktop : public Compositor_Desktop {
  public:
   Sway_Desktop() {
@@ -57,6 +66,7 @@ class Sway_Desktop : public Compositor_Desktop {
     std::ofstream(config) << "output HEADLESS-1 resolution " << kWidth << "x"
                           << kHeight << "\n"
                           << "seat seat0 fallback true\n"
+                          << kOtherProgramRule
                           << "exec xhost +si:localuser:root\n";
     Child_Options options;
     options.user = kNobody;
