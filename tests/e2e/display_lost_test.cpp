@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/viewer_fixture.h"
-#include "tests/support/xorg_server.h"
 
 namespace {
 
@@ -95,17 +93,13 @@ TEST_F(DisplayLostTest, OnXvfbAtEveryBoxAndWindowed) {
 // Xorg changes the mode for full-screen, and the display guardian then runs
 // beside the viewer: it must end too.
 TEST_F(DisplayLostTest, OnXorgFullscreenAndWindowed) {
-  const std::string unavailable = test_support::Xorg_Server::Unavailable();
-  if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
   for (const char* answer : {"Return", "Escape"}) {
     SCOPED_TRACE(answer[0] == 'R' ? "full-screen" : "windowed");
-    auto xorg = std::make_unique<test_support::Xorg_Server>();
-    ASSERT_FALSE(xorg->display().empty()) << xorg->Log();
-    xorg->Export();
-    e2e::Xdotool("mousemove 320 240");
+    Start_Xorg();
+    if (Stopped()) return;
     ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
-    Expect_Viewer_Ends_When([&xorg] { xorg.reset(); });
+    Expect_Viewer_Ends_When([this] { xorg_.reset(); });
   }
 }
 

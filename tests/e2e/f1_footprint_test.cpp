@@ -15,7 +15,6 @@
 
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/support/x_resources.h"
-#include "tests/support/xorg_server.h"
 
 namespace {
 
@@ -53,14 +52,8 @@ unsigned long Focused_Window() {
 class F1FootprintTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::Xorg_Server::Unavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
-    xorg_ = std::make_unique<test_support::Xorg_Server>();
-    ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
-                                           << xorg_->Log();
-    xorg_->Export();
-    ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode));
-    e2e::Xdotool("mousemove 320 240");
+    Start_Xorg();
+    if (Stopped()) return;
   }
 
   // Presses F1 and waits for the mode and for the new window's first frames.
@@ -95,8 +88,6 @@ class F1FootprintTest : public e2e::Viewer_Fixture {
   long Server_Kb() const {
     return test_support::Resident_Kb(xorg_->pid()).value_or(-1);
   }
-
-  std::unique_ptr<test_support::Xorg_Server> xorg_;
 };
 
 TEST_F(F1FootprintTest, RoundTripsLeaveNothingInTheXServer) {

@@ -15,7 +15,6 @@
 #include "tests/e2e/other_window.h"
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/e2e/window_manager.h"
-#include "tests/support/xorg_server.h"
 
 namespace {
 
@@ -62,13 +61,8 @@ double Cpu_Seconds(pid_t pid) {
 class FocusTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::Xorg_Server::Unavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
-    xorg_ = std::make_unique<test_support::Xorg_Server>();
-    ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
-                                           << xorg_->Log();
-    xorg_->Export();
-    ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode));
+    Start_Xorg();
+    if (Stopped()) return;
     window_manager_ = std::make_unique<e2e::Window_Manager>();
     ASSERT_EQ(window_manager_->problem(), "");
     other_ = std::make_unique<e2e::Other_Window>(600, 400, 300, 200);
@@ -138,7 +132,6 @@ class FocusTest : public e2e::Viewer_Fixture {
     EXPECT_GT(report.Matched(Surface::kSky), 1000);
   }
 
-  std::unique_ptr<test_support::Xorg_Server> xorg_;
   std::unique_ptr<e2e::Window_Manager> window_manager_;
   std::unique_ptr<e2e::Other_Window> other_;
 };
@@ -174,12 +167,25 @@ TEST_F(FocusTest, AwayThePointerIsFreeAndBackTheViewIsAsItWas) {
 
 TEST_F(FocusTest, ClickingNoOpensTheStartView) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  // The window manager frames and places the box after it is listed: its
+  // buttons are where they stay only once it is framed and holds still.
+  ASSERT_TRUE(e2e::Wait_Until_Framed(*question_));
+  ASSERT_TRUE(e2e::Poll(5, [this] {
+    const auto before = e2e::Find_Window(e2e::kStartQuestion);
+    e2e::Sleep(0.2);
+    question_ = e2e::Find_Window(e2e::kStartQuestion);
+    return before && question_ && before->x == question_->x &&
+           before->y == question_->y;
+  }));
   // Yes and No sit side by side at the foot of the box, No to the right
-  // of its middle.
+  // of its middle. A click the box is not ready for yet is clicked again.
   const Point no = {question_->x + question_->width / 2 + 45,
                     question_->y + question_->height - 25};
-  ASSERT_TRUE(Move_Pointer(no));
-  ASSERT_TRUE(e2e::Xdotool("click 1"));
+  ASSERT_TRUE(e2e::Poll(5, [&no] {
+    Move_Pointer(no);
+    e2e::Xdotool("click 1");
+    return e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
+  }));
   ASSERT_NO_FATAL_FAILURE(Wait_For_Drawn_Window());
   EXPECT_FALSE(e2e::Find_Window(e2e::kStartQuestion)) << "No was not clicked";
   EXPECT_TRUE(Wait_Until_Held()) << Text(e2e::Cursor_Position());

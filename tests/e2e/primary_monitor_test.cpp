@@ -51,13 +51,8 @@ bool Xrandr(const std::string& arguments) {
 class PrimaryMonitorTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::Xorg_Server::Unavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
-    xorg_ = std::make_unique<test_support::Xorg_Server>(
-        test_support::Xorg_Desktop::kRoomForTwoMonitors);
-    ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
-                                           << xorg_->Log();
-    xorg_->Export();
+    Start_Xorg(test_support::Xorg_Desktop::kRoomForTwoMonitors);
+    if (Stopped()) return;
     // The dummy driver's second output, beside the first.
     ASSERT_TRUE(Xrandr("--addmode DUMMY1 1024x768"));
     ASSERT_TRUE(Xrandr("--addmode DUMMY1 640x480"));
@@ -129,8 +124,6 @@ class PrimaryMonitorTest : public e2e::Viewer_Fixture {
     ASSERT_TRUE(e2e::Xdotool("key Escape"));
     Expect_Exit_Code(0);
   }
-
-  std::unique_ptr<test_support::Xorg_Server> xorg_;
 };
 
 TEST_F(PrimaryMonitorTest, WindowedTheWindowAndThePointerAreOnThePrimary) {

@@ -11,7 +11,6 @@
 
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/e2e/window_manager.h"
-#include "tests/support/xorg_server.h"
 
 namespace {
 
@@ -27,14 +26,8 @@ constexpr Size kViewerMode = {640, 480};
 class RealDesktopTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::Xorg_Server::Unavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
-    xorg_ = std::make_unique<test_support::Xorg_Server>();
-    ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
-                                           << xorg_->Log();
-    xorg_->Export();
-    ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode));
-    e2e::Xdotool("mousemove 320 240");
+    Start_Xorg();
+    if (Stopped()) return;
     // Crash signals below would otherwise leave core files behind.
     const rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -57,8 +50,6 @@ class RealDesktopTest : public e2e::Viewer_Fixture {
     EXPECT_GT(report.Matched(Surface::kSphere), 500);
     EXPECT_GT(report.Matched(Surface::kSky), 1000);
   }
-
-  std::unique_ptr<test_support::Xorg_Server> xorg_;
 };
 
 TEST_F(RealDesktopTest, YesGivesA640x480ModeAndEscapeBringsTheDesktopBack) {

@@ -16,6 +16,19 @@ void Viewer_Fixture::Start_Xvfb(const std::string& screen) {
   Xdotool("mousemove 320 240");
 }
 
+void Viewer_Fixture::Start_Xorg(test_support::Xorg_Desktop desktop) {
+  const std::string unavailable = test_support::Xorg_Server::Unavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
+  xorg_ = std::make_unique<test_support::Xorg_Server>(desktop);
+  ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
+                                         << xorg_->Log();
+  xorg_->Export();
+  if (desktop == test_support::Xorg_Desktop::kOneMonitor) {
+    ASSERT_TRUE(Wait_For_Mode({1024, 768}));
+  }
+  Xdotool("mousemove 320 240");
+}
+
 void Viewer_Fixture::Start_Viewer(const std::vector<std::string>& command,
                                   double seconds) {
   viewer_ = std::make_unique<Viewer_Process>(command);
@@ -26,7 +39,16 @@ void Viewer_Fixture::Start_Viewer(const std::vector<std::string>& command,
 void Viewer_Fixture::Start_Viewer_Answering(
     const std::vector<std::string>& command, const std::string& key) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(command));
-  ASSERT_TRUE(Press_Key_In(*question_, key));
+  // The box's window is listed before it takes keys, and under a window
+  // manager on a busy machine a key sent at once can be lost. The key goes
+  // to the box's own window, so pressing it again reaches nothing else.
+  bool answered = false;
+  for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+    ASSERT_TRUE(Press_Key_In(*question_, key) || attempt > 0);
+    answered = Wait_Until_Gone(kStartQuestion, 1);
+  }
+  ASSERT_TRUE(answered) << "the start question took no " << key
+                        << "; stderr: " << viewer_->Errors();
 }
 
 void Viewer_Fixture::Wait_Until_Window_Drawn(double seconds) {

@@ -12,6 +12,7 @@
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/viewer_process.h"
 #include "tests/support/frame_checks.h"
+#include "tests/support/xorg_server.h"
 #include "tests/support/xvfb_server.h"
 
 namespace e2e {
@@ -29,11 +30,19 @@ class Viewer_Fixture : public ::testing::Test {
   // A private Xvfb with this screen, as DISPLAY, the pointer where the
   // viewer holds it, so that its first frame turns nothing.
   void Start_Xvfb(const std::string& screen = "1024x768x24");
+  // A private Xorg with the dummy driver, as DISPLAY, the pointer as above;
+  // with one monitor, once it shows the desktop's 1024 x 768. Skips the
+  // test, saying why, where Xorg cannot run: the caller returns when
+  // Stopped().
+  void Start_Xorg(test_support::Xorg_Desktop desktop =
+                      test_support::Xorg_Desktop::kOneMonitor);
+  bool Stopped() const { return IsSkipped() || HasFatalFailure(); }
 
   // Starts the command and waits for the viewer's start question.
   void Start_Viewer(const std::vector<std::string>& command,
                     double seconds = 10);
-  // Starts it and answers the question with this key.
+  // Starts it and answers the question with this key, once the question
+  // has taken it.
   void Start_Viewer_Answering(const std::vector<std::string>& command,
                               const std::string& key);
   // Waits for the viewer's window and for its first frames.
@@ -41,7 +50,9 @@ class Viewer_Fixture : public ::testing::Test {
 
   void Expect_Exit_Code(int expected, double seconds = 10);
 
+  // The X server goes after the viewer: members go in reverse order.
   std::unique_ptr<test_support::Xvfb_Server> xvfb_;
+  std::unique_ptr<test_support::Xorg_Server> xorg_;
   std::unique_ptr<Viewer_Process> viewer_;
   std::optional<Window_Info> question_;
   std::optional<Window_Info> window_;
