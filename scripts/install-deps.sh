@@ -24,6 +24,14 @@ linux_packages=(
   xserver-xorg-core xserver-xorg-video-dummy openbox
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)
   weston xwayland
+  # test: the desktops people run, headless: sway (screenshots with grim),
+  # GNOME's mutter (screen capture through PipeWire, taken by GStreamer)
+  # and KDE's KWin; the D-Bus and Wayland client libraries and the protocol
+  # descriptions that drive them (wlroots' ship with the Rust crate's source)
+  sway grim mutter kwin-wayland dbus pipewire wireplumber
+  gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
+  libglib2.0-dev libwayland-dev plasma-wayland-protocols
+  librust-wayland-protocols-dev
   # test: Clang's libFuzzer and sanitizer runtimes, and a leak check of the
   # whole program
   clang-14 libclang-rt-14-dev valgrind

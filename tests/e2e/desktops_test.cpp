@@ -1,0 +1,303 @@
+// The real viewer on the Wayland desktops people run (sway, GNOME's mutter,
+// KDE's KWin), each headless with its XWayland, driven through the
+// compositor's own virtual input and watched through its own screen
+// capture. One table of cases over the three, where the checks are alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/desktop.h"
+#include "tests/e2e/other_window.h"
+#include "tests/e2e/viewer_fixture.h"
+#include "tests/support/compositor_desktop.h"
+#include "tests/support/frame_checks.h"
+
+namespace {
+
+using e2e::kTitle;
+using test_support::Compositor;
+using test_support::Compositor_Desktop;
+using test_support::Listed;
+using test_support::Surface;
+
+const std::vector<std::string> kViewer = {QUARNEL_BINARY};
+constexpr int kWidth = Compositor_Desktop::kWidth;
+constexpr int kHeight = Compositor_Desktop::kHeight;
+
+// Where the pointer waits while the viewer starts: a 640 x 480 window
+// covers the screen's middle wherever these compositors place it.
+constexpr e2e::Point kPointerHome = {kWidth / 2, kHeight / 2};
+
+// A window's area of a screenshot, rows counted from the bottom as in GL.
+test_support::Pixel_Source Area_Of(const e2e::Screenshot& shot,
+                                   const e2e::Window_Info& window) {
+  return [&shot, window](int column, int row) {
+    return shot.At(window.x + column, window.y + window.height - 1 - row);
+  };
+}
+
+// The screen, showing a frame of width x height scaled to fill it.
+test_support::Pixel_Source Scaled_To_Screen(const e2e::Screenshot& shot,
+                                            int width, int height) {
+  return [&shot, width, height](int column, int row) {
+    const int x = (2 * column + 1) * shot.width / (2 * width);
+    const int y = (2 * (height - 1 - row) + 1) * shot.height / (2 * height);
+    return shot.At(x, y);
+  };
+}
+
+test_support::View Sized_View(int width, int height) {
+  test_support::View view = test_support::Start_View();
+  view.width = width;
+  view.height = height;
+  return view;
+}
+
+// The start view turned right by `turn` radians, its look-at point raised
+// by `raise`: what the mouse's motion of 1000 * turn pixels right and
+// 500 * raise up does.
+test_support::View Turned(test_support::View view, double turn, double raise) {
+  view.centre = {5 * std::sin(turn), 2.5 + raise, 5 - 5 * std::cos(turn)};
+  return view;
+}
+
+// Near-white pixels around a point: the arrow's body; the scene has no
+// such colour.
+int White_Pixels_Around(const e2e::Screenshot& shot, e2e::Point at) {
+  int count = 0;
+  for (int y = at.y - 4; y < at.y + 28; ++y)
+    for (int x = at.x - 4; x < at.x + 28; ++x)
+      count += test_support::Near(shot.At(x, y), {255, 255, 255}, 24);
+  return count;
+}
+
+class DesktopsTest : public e2e::Viewer_Fixture,
+                     public ::testing::WithParamInterface<Compositor> {
+ protected:
+  void SetUp() override {
+    const std::string missing = Compositor_Desktop::Missing(GetParam());
+    if (!missing.empty())
+      GTEST_SKIP() << "missing " << missing
+                   << "; scripts/install-deps.sh installs them";
+    desktop_ = Compositor_Desktop::Start(GetParam());
+    ASSERT_TRUE(desktop_->failure().empty())
+        << desktop_->failure() << "\nthe compositor's log:\n"
+        << desktop_->Log();
+    // The viewer and the window listing use XWayland's display.
+    setenv("DISPLAY", desktop_->xwayland().display.c_str(), 1);
+    if (!desktop_->xwayland().authority.empty())
+      setenv("XAUTHORITY", desktop_->xwayland().authority.c_str(), 1);
+    ASSERT_TRUE(desktop_->Move_Pointer_To(kPointerHome.x, kPointerHome.y));
+  }
+
+  void TearDown() override {
+    viewer_.reset();
+    desktop_.reset();
+    unsetenv("XAUTHORITY");
+  }
+
+  e2e::Screenshot Screenshot() {
+    test_support::Rgb_Image image = desktop_->Capture();
+    e2e::Screenshot shot;
+    shot.width = image.width;
+    shot.height = image.height;
+    shot.rgb = std::move(image.rgb);
+    return shot;
+  }
+
+  // Starts the viewer and answers its first question with a key.
+  void Start_Viewer_Typing(const std::string& answer) {
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+    // The box has the keyboard once the compositor has mapped and focused
+    // it, which the box's window does not show: the key is typed again
+    // until the box has gone.
+    bool answered = false;
+    for (int tries = 0; tries < 10 && !answered; ++tries) {
+      e2e::Sleep(0.5);
+      ASSERT_TRUE(desktop_->Press_Key(answer));
+      answered = e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
+    }
+    ASSERT_TRUE(answered) << "the start question took no key";
+  }
+
+  void Start_Windowed() {
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Escape"));  // No
+    ASSERT_TRUE(e2e::Wait_For_Window(kTitle))
+        << "no window; stderr: " << viewer_->Errors();
+    window_ = Wait_For_Window_That([this](const e2e::Window_Info& w) {
+      return e2e::Violet_Pixels(Screenshot(), w) > 1000;
+    });
+    ASSERT_TRUE(window_ && e2e::Violet_Pixels(Screenshot(), *window_) > 1000)
+        << "not drawn; stderr: " << viewer_->Errors();
+    std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),
+                window_->x, window_->y, window_->width, window_->height);
+  }
+
+  // The window (or, with `on_screen`, the whole screen scaled from the
+  // view's size) shows this view, within a few frames.
+  void Expect_Picture(const test_support::View& view, bool on_screen = false,
+                      int least_sphere = 300) {
+    test_support::Frame_Report report;
+    for (int tries = 0; tries < 20; ++tries) {
+      const e2e::Screenshot shot = Screenshot();
+      ASSERT_EQ(shot.width, kWidth);
+      window_ = e2e::Find_Window(kTitle);
+      ASSERT_TRUE(window_) << "the window is gone";
+      report = test_support::Compare_With_Model(
+          view, on_screen ? Scaled_To_Screen(shot, view.width, view.height)
+                          : Area_Of(shot, *window_));
+      if (report.mismatches.empty()) break;
+      e2e::Sleep(0.2);
+    }
+    EXPECT_TRUE(report.mismatches.empty())
+        << "window at (" << window_->x << "," << window_->y << ")\n"
+        << Listed(report.mismatches);
+    EXPECT_GE(report.Matched(Surface::kSphere), least_sphere);
+  }
+
+  // Moves the mouse in steps of at most 100 px, as a hand does.
+  void Move_Mouse(int dx, int dy) {
+    const int steps = std::max(std::abs(dx), std::abs(dy)) / 100 + 1;
+    for (int i = 1; i <= steps; ++i) {
+      ASSERT_TRUE(
+          desktop_->Move_Pointer(dx * i / steps - dx * (i - 1) / steps,
+                                 dy * i / steps - dy * (i - 1) / steps));
+      e2e::Sleep(0.03);
+    }
+    e2e::Sleep(0.3);
+  }
+
+  template <typename Wanted>
+  std::optional<e2e::Window_Info> Wait_For_Window_That(Wanted wanted) {
+    std::optional<e2e::Window_Info> now;
+    for (int tries = 0; tries < 100; ++tries) {
+      now = e2e::Find_Window(kTitle);
+      if (now && wanted(*now)) break;
+      e2e::Sleep(0.1);
+    }
+    return now;
+  }
+
+  std::unique_ptr<Compositor_Desktop> desktop_;
+};
+
+TEST_P(DesktopsTest, TheStartFrameIsRightAndEscapeEndsWithZero) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  // Sway tiles the window to the screen's free space; the others keep the
+  // size asked for. The viewer draws at the size it gets.
+  if (GetParam() != Compositor::kSway) {
+    EXPECT_EQ(window_->width, 640);
+    EXPECT_EQ(window_->height, 480);
+  }
+  const test_support::View view = Sized_View(window_->width, window_->height);
+  Expect_Picture(view);
+  if (view.width == 640) {  // where the grid check looks beside the sphere
+    const auto grid =
+        test_support::Check_Grid_Rows(view, Area_Of(Screenshot(), *window_));
+    EXPECT_TRUE(grid.empty()) << Listed(grid);
+  }
+  EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0)
+      << "the arrow shows over the view";
+
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+  EXPECT_TRUE(e2e::Wait_Until_Gone(kTitle, 2));
+}
+
+// Every motion counts, wherever the pointer would have gone, and a round
+// trip comes back exactly: the pointer is held to the window.
+TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  const test_support::View start = Sized_View(window_->width, window_->height);
+  struct Case {
+    const char* name;
+    int right, up;  // pixels
+  };
+  for (const Case& c : {Case{"800 px right and 400 up", 800, 400},
+                        Case{"7 px right and 3 up", 7, 3}}) {
+    SCOPED_TRACE(c.name);
+    Move_Mouse(c.right, 0);
+    Move_Mouse(0, -c.up);
+    // One radian for every 1000 pixels; up raises the look-at point by two
+    // units for every 1000 pixels.
+    // A large turn leaves the sphere out of sight: the far view must then
+    // no longer be the start view.
+    const bool large = c.right > 100;
+    Expect_Picture(Turned(start, c.right / 1000.0, c.up / 500.0), false,
+                   large ? 0 : 300);
+    if (large) {
+      EXPECT_FALSE(test_support::Compare_With_Model(
+                       start, Area_Of(Screenshot(), *window_))
+                       .mismatches.empty())
+          << "the view did not turn";
+    }
+    Move_Mouse(-c.right, c.up);
+    Expect_Picture(start);
+  }
+}
+
+// With another program's window focused, the pointer is the user's: moved
+// over the viewer's window, it turns nothing.
+TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  // Beside the viewer's window, which keeps its size: sway floats it.
+  e2e::Other_Window other(700, 500, 300, 200);
+  ASSERT_EQ(other.problem(), "");
+  ASSERT_TRUE(other.Take_Focus()) << "the other window took no focus";
+  // The layout settles: the viewer's window keeps one size for a while.
+  std::optional<e2e::Window_Info> before;
+  window_ = Wait_For_Window_That([&before](const e2e::Window_Info& now) {
+    const bool same = before && before->width == now.width &&
+                      before->height == now.height && before->x == now.x;
+    before = now;
+    e2e::Sleep(0.2);
+    return same;
+  });
+  ASSERT_TRUE(window_);
+  const e2e::Point centre = {window_->x + window_->width / 2,
+                             window_->y + window_->height / 2};
+  ASSERT_TRUE(desktop_->Move_Pointer_To(centre.x, centre.y));
+  Move_Mouse(50, 0);
+  Move_Mouse(0, -30);
+  // The arrow shows over the window now, as it should: it goes off the
+  // window before the picture is taken.
+  ASSERT_TRUE(desktop_->Move_Pointer_To(kWidth - 1, kHeight - 1));
+  Expect_Picture(Sized_View(window_->width, window_->height));
+}
+
+TEST_P(DesktopsTest, FullScreenCoversTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Return"));  // Yes
+  // The window covers the screen: at the screen's size, or at 640 x 480
+  // that the compositor scales up to the screen.
+  window_ = Wait_For_Window_That([](const e2e::Window_Info& w) {
+    return w.x == 0 && w.y == 0 &&
+           ((w.width == kWidth && w.height == kHeight) ||
+            (w.width == 640 && w.height == 480));
+  });
+  ASSERT_TRUE(window_) << viewer_->Errors();
+  EXPECT_FALSE(e2e::Find_Window("OPENGL")) << "full-screen was refused";
+  std::printf("%s: full-screen window %dx%d\n", Name_Of(GetParam()),
+              window_->width, window_->height);
+  // The whole screen shows the scene as a view of the window's size.
+  Expect_Picture(Sized_View(window_->width, window_->height), true);
+  EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0);
+
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, DesktopsTest,
+                         ::testing::Values(Compositor::kSway,
+                                           Compositor::kMutter,
+                                           Compositor::kKwin),
+                         [](const ::testing::TestParamInfo<Compositor>& info) {
+                           return std::string(
+                               test_support::Name_Of(info.param));
+                         });
+
+}  // namespace
