@@ -7,7 +7,10 @@
 #              AddressSanitizer and UBSan
 #   fuzz       a minute of fuzzing
 #   windows    the Windows build, cross-built and run under Wine
-#   test.sh                  every stage, in that order
+#   desktops   the viewer on headless sway, mutter and KWin (not run by
+#              default: it installs those desktops, and shows faults that
+#              are still open)
+#   test.sh                  every stage but desktops, in that order
 #   test.sh STAGE [STAGE…]   only those, e.g. ./test.sh sanitize
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,7 +18,7 @@ cd "$(dirname "$0")"
 stage_plain() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build
-  ctest --test-dir build --output-on-failure -j 2 -LE wine
+  ctest --test-dir build --output-on-failure -j 2 -LE 'wine|desktops'
 }
 
 stage_sanitize() {
@@ -66,12 +69,23 @@ stage_fuzz() { scripts/fuzz.sh 30; }
 
 stage_windows() { scripts/test-windows.sh; }
 
-all_stages=(plain sanitize fuzz windows)
+stage_desktops() {
+  scripts/install-deps.sh desktops
+  # A build folder of its own, configured once the desktops are installed.
+  cmake -S . -B build-desktops -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    >/dev/null
+  cmake --build build-desktops --target desktops_tests
+  # One desktop at a time: each is a whole compositor with its XWayland.
+  ctest --test-dir build-desktops --output-on-failure -L desktops
+}
+
+default_stages=(plain sanitize fuzz windows)
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=("${all_stages[@]}")
+[ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
   if ! declare -F "stage_$stage" >/dev/null; then
-    echo "unknown stage '$stage'; the stages are: ${all_stages[*]}" >&2
+    echo "unknown stage '$stage'; the stages are: ${default_stages[*]}" \
+      "desktops" >&2
     exit 2
   fi
 done

@@ -3,6 +3,7 @@
 # alone those already installed. Runs apt as root, or through sudo.
 #   install-deps.sh            the Linux build, the viewer and its tests
 #   install-deps.sh windows    the Windows cross-build and Wine
+#   install-deps.sh desktops   headless sway, mutter and KWin for their tests
 set -euo pipefail
 
 linux_packages=(
@@ -24,20 +25,24 @@ linux_packages=(
   xserver-xorg-core xserver-xorg-video-dummy openbox
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)
   weston xwayland
-  # test: the desktops people run, headless: sway (screenshots with grim),
-  # GNOME's mutter (screen capture through PipeWire, taken by GStreamer)
-  # and KDE's KWin; the D-Bus and Wayland client libraries and the protocol
-  # descriptions that drive them (wlroots' ship with the Rust crate's source)
-  sway grim mutter kwin-wayland dbus pipewire wireplumber
-  gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
-  libglib2.0-dev libwayland-dev plasma-wayland-protocols
-  librust-wayland-protocols-dev
   # test: Clang's libFuzzer and sanitizer runtimes, and a leak check of the
   # whole program
   clang-14 libclang-rt-14-dev valgrind
   # test: the Debian package (CPack computes its dependencies with
   # dpkg-shlibdeps), its menu entry and its AppStream metainfo
   dpkg-dev lintian desktop-file-utils appstream
+)
+
+# The desktops people run, headless, for ./test.sh desktops: sway
+# (screenshots with grim), GNOME's mutter (screen capture through PipeWire,
+# taken by GStreamer) and KDE's KWin; the D-Bus and Wayland client libraries
+# and the protocol descriptions that drive them (wlroots' ship with the Rust
+# crate's source).
+desktops_packages=(
+  sway grim mutter kwin-wayland dbus pipewire wireplumber
+  gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
+  libglib2.0-dev libwayland-dev plasma-wayland-protocols
+  librust-wayland-protocols-dev
 )
 
 windows_packages=(
@@ -52,7 +57,8 @@ windows_packages=(
 case "${1:-linux}" in
   linux) packages=("${linux_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
-  *) echo "usage: $0 [linux|windows]" >&2; exit 2 ;;
+  desktops) packages=("${desktops_packages[@]}") ;;
+  *) echo "usage: $0 [linux|windows|desktops]" >&2; exit 2 ;;
 esac
 
 missing=()
