@@ -69,6 +69,7 @@ test_support::View Turned(test_support::View view, double turn, double raise) {
 // Near-white pixels around a point: the arrow's body; the scene has no
 // such colour.
 int White_Pixels_Around(const e2e::Screenshot& shot, e2e::Point at) {
+  if (shot.width == 0) return -1;  // no picture came
   int count = 0;
   for (int y = at.y - 4; y < at.y + 28; ++y)
     for (int x = at.x - 4; x < at.x + 28; ++x)
@@ -195,7 +196,7 @@ TEST_P(DesktopsTest, TheStartFrameIsRightAndEscapeEndsWithZero) {
     EXPECT_EQ(window_->height, 480);
   }
   const test_support::View view = Sized_View(window_->width, window_->height);
-  Expect_Picture(view);
+  ASSERT_NO_FATAL_FAILURE(Expect_Picture(view));
   if (view.width == 640) {  // where the grid check looks beside the sphere
     const auto grid =
         test_support::Check_Grid_Rows(view, Area_Of(Screenshot(), *window_));
@@ -228,8 +229,8 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
     // A large turn leaves the sphere out of sight: the far view must then
     // no longer be the start view.
     const bool large = c.right > 100;
-    Expect_Picture(Turned(start, c.right / 1000.0, c.up / 500.0), false,
-                   large ? 0 : 300);
+    ASSERT_NO_FATAL_FAILURE(Expect_Picture(
+        Turned(start, c.right / 1000.0, c.up / 500.0), false, large ? 0 : 300));
     if (large) {
       EXPECT_FALSE(test_support::Compare_With_Model(
                        start, Area_Of(Screenshot(), *window_))
@@ -237,7 +238,7 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
           << "the view did not turn";
     }
     Move_Mouse(-c.right, c.up);
-    Expect_Picture(start);
+    ASSERT_NO_FATAL_FAILURE(Expect_Picture(start));
   }
 }
 
@@ -267,7 +268,8 @@ TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
   // The arrow shows over the window now, as it should: it goes off the
   // window before the picture is taken.
   ASSERT_TRUE(desktop_->Move_Pointer_To(kWidth - 1, kHeight - 1));
-  Expect_Picture(Sized_View(window_->width, window_->height));
+  ASSERT_NO_FATAL_FAILURE(
+      Expect_Picture(Sized_View(window_->width, window_->height)));
 }
 
 TEST_P(DesktopsTest, FullScreenCoversTheScreen) {
@@ -284,7 +286,8 @@ TEST_P(DesktopsTest, FullScreenCoversTheScreen) {
   std::printf("%s: full-screen window %dx%d\n", Name_Of(GetParam()),
               window_->width, window_->height);
   // The whole screen shows the scene as a view of the window's size.
-  Expect_Picture(Sized_View(window_->width, window_->height), true);
+  ASSERT_NO_FATAL_FAILURE(
+      Expect_Picture(Sized_View(window_->width, window_->height), true));
   EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0);
 
   ASSERT_TRUE(desktop_->Press_Key("Escape"));
