@@ -82,6 +82,20 @@ bool Save_Client_Area(const std::string& path);
 
 void Sleep(double seconds);
 
+// The window with this name once it is as wanted, or as it is after ten
+// seconds of looking (none if it never came).
+template <typename Wanted>
+std::optional<Window_Info> Wait_For_Window_That(const std::string& name,
+                                                Wanted wanted) {
+  std::optional<Window_Info> now;
+  for (int tries = 0; tries < 100; ++tries) {
+    now = Find_Window(name);
+    if (now && wanted(*now)) break;
+    Sleep(0.1);
+  }
+  return now;
+}
+
 using test_support::Poll;
 
 }  // namespace e2e

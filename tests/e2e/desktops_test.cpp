@@ -130,9 +130,10 @@ class DesktopsTest : public e2e::Viewer_Fixture,
     ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Escape"));  // No
     ASSERT_TRUE(e2e::Wait_For_Window(kTitle))
         << "no window; stderr: " << viewer_->Errors();
-    window_ = Wait_For_Window_That([this](const e2e::Window_Info& w) {
-      return e2e::Violet_Pixels(Screenshot(), w) > 1000;
-    });
+    window_ =
+        e2e::Wait_For_Window_That(kTitle, [this](const e2e::Window_Info& w) {
+          return e2e::Violet_Pixels(Screenshot(), w) > 1000;
+        });
     ASSERT_TRUE(window_ && e2e::Violet_Pixels(Screenshot(), *window_) > 1000)
         << "not drawn; stderr: " << viewer_->Errors();
     std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),
@@ -171,17 +172,6 @@ class DesktopsTest : public e2e::Viewer_Fixture,
       e2e::Sleep(0.03);
     }
     e2e::Sleep(0.3);
-  }
-
-  template <typename Wanted>
-  std::optional<e2e::Window_Info> Wait_For_Window_That(Wanted wanted) {
-    std::optional<e2e::Window_Info> now;
-    for (int tries = 0; tries < 100; ++tries) {
-      now = e2e::Find_Window(kTitle);
-      if (now && wanted(*now)) break;
-      e2e::Sleep(0.1);
-    }
-    return now;
   }
 
   std::unique_ptr<Compositor_Desktop> desktop_;
@@ -252,13 +242,14 @@ TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
   ASSERT_TRUE(other.Take_Focus()) << "the other window took no focus";
   // The layout settles: the viewer's window keeps one size for a while.
   std::optional<e2e::Window_Info> before;
-  window_ = Wait_For_Window_That([&before](const e2e::Window_Info& now) {
-    const bool same = before && before->width == now.width &&
-                      before->height == now.height && before->x == now.x;
-    before = now;
-    e2e::Sleep(0.2);
-    return same;
-  });
+  window_ =
+      e2e::Wait_For_Window_That(kTitle, [&before](const e2e::Window_Info& now) {
+        const bool same = before && before->width == now.width &&
+                          before->height == now.height && before->x == now.x;
+        before = now;
+        e2e::Sleep(0.2);
+        return same;
+      });
   ASSERT_TRUE(window_);
   const e2e::Point centre = {window_->x + window_->width / 2,
                              window_->y + window_->height / 2};
@@ -276,7 +267,7 @@ TEST_P(DesktopsTest, FullScreenCoversTheScreen) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Return"));  // Yes
   // The window covers the screen: at the screen's size, or at 640 x 480
   // that the compositor scales up to the screen.
-  window_ = Wait_For_Window_That([](const e2e::Window_Info& w) {
+  window_ = e2e::Wait_For_Window_That(kTitle, [](const e2e::Window_Info& w) {
     return w.x == 0 && w.y == 0 &&
            ((w.width == kWidth && w.height == kHeight) ||
             (w.width == 640 && w.height == 480));

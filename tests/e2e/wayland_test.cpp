@@ -148,9 +148,10 @@ class WaylandTest : public e2e::Viewer_Fixture {
   void Wait_For_Drawn_Window() {
     ASSERT_TRUE(e2e::Wait_For_Window(kTitle))
         << "no window; stderr: " << viewer_->Errors();
-    window_ = Wait_For_Window_That([this](const e2e::Window_Info& w) {
-      return e2e::Violet_Pixels(Screenshot(), w) > 1000;
-    });
+    window_ =
+        e2e::Wait_For_Window_That(kTitle, [this](const e2e::Window_Info& w) {
+          return e2e::Violet_Pixels(Screenshot(), w) > 1000;
+        });
     ASSERT_TRUE(window_ && e2e::Violet_Pixels(Screenshot(), *window_) > 1000)
         << "not drawn; stderr: " << viewer_->Errors();
     std::printf("window at (%d,%d), %dx%d\n", window_->x, window_->y,
@@ -180,18 +181,6 @@ class WaylandTest : public e2e::Viewer_Fixture {
         << "window at (" << window_->x << "," << window_->y << ")\n"
         << Listed(report.mismatches);
     EXPECT_GT(report.Matched(Surface::kSphere), 500);
-  }
-
-  // The viewer's window once it is as wanted.
-  template <typename Wanted>
-  std::optional<e2e::Window_Info> Wait_For_Window_That(Wanted wanted) {
-    std::optional<e2e::Window_Info> now;
-    for (int tries = 0; tries < 100; ++tries) {
-      now = e2e::Find_Window(kTitle);
-      if (now && wanted(*now)) break;
-      e2e::Sleep(0.1);
-    }
-    return now;
   }
 
   std::unique_ptr<Weston_Desktop> desktop_;
@@ -270,7 +259,7 @@ TEST_F(WaylandTest, FullscreenCoversTheScreenAndEscapeRestoresTheDesktop) {
     }
     // Weston does not scale a window up to an emulated mode: the viewer's
     // window takes the screen's size.
-    window_ = Wait_For_Window_That([](const e2e::Window_Info& w) {
+    window_ = e2e::Wait_For_Window_That(kTitle, [](const e2e::Window_Info& w) {
       return w.x == 0 && w.y == 0 && w.width == Weston_Desktop::kWidth &&
              w.height == Weston_Desktop::kHeight;
     });
@@ -287,9 +276,10 @@ TEST_F(WaylandTest, FullscreenCoversTheScreenAndEscapeRestoresTheDesktop) {
 
     if (c.by_f1) {  // and back into a window
       ASSERT_TRUE(Outer_Xdotool("key F1"));
-      window_ = Wait_For_Window_That([](const e2e::Window_Info& w) {
-        return w.width == 640 && w.height == 480;
-      });
+      window_ =
+          e2e::Wait_For_Window_That(kTitle, [](const e2e::Window_Info& w) {
+            return w.width == 640 && w.height == 480;
+          });
       ASSERT_TRUE(window_);
       EXPECT_EQ(window_->width, 640);
       EXPECT_EQ(window_->height, 480);
