@@ -1,5 +1,6 @@
 #include "tests/e2e/desktop.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/frame_checks.h"
 
 #include <X11/Xlib.h>
@@ -18,18 +19,6 @@
 namespace e2e {
 
 namespace {
-
-std::string Output_Of(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
 
 // A client message about a window: the first data word is the atom named
 // (or the current time), the second the time (or `source`). It goes to the
@@ -65,7 +54,8 @@ void Sleep(double seconds) {
 
 std::optional<Window_Info> Find_Window(const std::string& name) {
   // Lines look like:  0x20000f "Title": ("res" "class")  640x480+0+0  +0+0
-  std::istringstream tree(Output_Of("xwininfo -root -tree 2>/dev/null"));
+  std::istringstream tree(
+      test_support::Output_Of("xwininfo -root -tree 2>/dev/null"));
   const std::string quoted = "\"" + name + "\":";
   for (std::string line; std::getline(tree, line);) {
     const size_t at = line.find(quoted);
@@ -101,7 +91,8 @@ bool Press_Key_In(const Window_Info& window, const std::string& key) {
 
 Point Cursor_Position() {
   Point p{-1, -1};
-  std::istringstream shell(Output_Of("xdotool getmouselocation --shell"));
+  std::istringstream shell(
+      test_support::Output_Of("xdotool getmouselocation --shell"));
   for (std::string line; std::getline(shell, line);) {
     if (line.rfind("X=", 0) == 0) p.x = std::atoi(line.c_str() + 2);
     if (line.rfind("Y=", 0) == 0) p.y = std::atoi(line.c_str() + 2);

@@ -80,4 +80,10 @@ class Child_Process {
 // The whole of a file, or "" when it cannot be read.
 std::string Read_Whole_File(const std::string& path);
 
+// What a shell command writes on standard output, or "" when it cannot run.
+std::string Output_Of(const std::string& command);
+
+// Whether a program of this name is on PATH.
+bool On_Path(const std::string& program);
+
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #include "tests/support/compositor_desktop.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/desktop_kinds.h"
 #include "tests/support/poll.h"
 

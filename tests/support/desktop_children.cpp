@@ -57,14 +57,6 @@ void Become(uid_t user) {
 
 }  // namespace
 
-bool On_Path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');)
-    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
 void Desktop_Children::Stop_All() {
   for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
     const pid_t pid = *group;

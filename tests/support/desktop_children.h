@@ -10,9 +10,6 @@
 
 namespace test_support {
 
-// Whether a program of this name is on PATH.
-bool On_Path(const std::string& program);
-
 struct Child_Options {
   std::map<std::string, std::string> environment;  // set on top of ours
   std::vector<std::string> unset;                  // taken out of ours

@@ -43,7 +43,7 @@ if(QUARNEL_DESKTOP_LIBS_FOUND AND QUARNEL_WAYLAND_SCANNER
   target_include_directories(quarnel_desktops PUBLIC ${PROJECT_SOURCE_DIR}
                              PRIVATE ${generated})
   target_link_libraries(quarnel_desktops PUBLIC PkgConfig::QUARNEL_DESKTOP_LIBS
-                                                X11::X11)
+                                                quarnel_test_support X11::X11)
   set(QUARNEL_DESKTOPS ON)
 else()
   message(STATUS "wayland-client, gio, wayland-scanner or the virtual input "

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/child_process.h"
 #include "tests/support/desktop_kinds.h"
 #include "tests/support/poll.h"
 #include "tests/support/wayland_input.h"
@@ -27,18 +28,6 @@ std::string Wayland_Socket_In(const std::string& folder) {
     if (name.rfind("wayland-", 0) == 0 && entry.is_socket()) return name;
   }
   return "";
-}
-
-std::string Output_Of(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  pclose(pipe);
-  return output;
 }
 
 // Sway tiles the viewer's window over the whole screen: another program's

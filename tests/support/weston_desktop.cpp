@@ -1,5 +1,6 @@
 #include "tests/support/weston_desktop.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/poll.h"
 
 #include <X11/Xlib.h>
@@ -17,14 +18,6 @@ namespace {
 
 constexpr double kStartSeconds = 20;
 constexpr char kListening[] = "xserver listening on display ";
-
-bool On_Path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');)
-    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-  return false;
-}
 
 // The top-level window of the outer server of this class.
 Window Find_Top_Level(Display* display, const char* class_name) {
