@@ -214,9 +214,14 @@ const SDL_DisplayMode* Fullscreen_Mode();
 // Whether the X server is XWayland, which honours no warp of the pointer
 // and may not apply a changed mode to a full-screen window (xwayland.cpp).
 bool On_Xwayland();
+// Sets SDL up for XWayland, once SDL's video is running.
+void Prepare_For_Xwayland();
 // On XWayland, once a full-screen window is shown: keeps the changed mode
 // where the compositor applies it, or else fills the desktop at its own mode.
 void Settle_Fullscreen_Window(HWND window);
+// The same, for a size the compositor gives the window later.
+void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
+                                 const char* win32_call);
 
 // The cursor on XWayland (relative_pointer.cpp): while the cursor is hidden
 // SDL's relative mouse mode is on, and the cursor's position is the layer's

@@ -89,6 +89,8 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
         Queue(window, WM_ACTIVATE, *activate, 0);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      sdl_layer::Fill_Desktop_If_Not_At_Mode(window, event.data1, event.data2,
+                                             "PeekMessageA");
       const sdl_layer::Client_Size size =
           sdl_layer::Keep_Within_Size_Limit(window, {event.data1, event.data2});
       Queue(window, WM_SIZE, 0,

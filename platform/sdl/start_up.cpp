@@ -45,6 +45,7 @@ int main(int, char**) {
   // When the program returns or exits, SDL puts the desktop's mode back;
   // when a signal ends it, the layer's handlers or its guardian do.
   std::atexit(SDL_Quit);
+  sdl_layer::Prepare_For_Xwayland();
   sdl_layer::Handle_Exit_Signals();
   sdl_layer::End_When_Display_Lost();
 

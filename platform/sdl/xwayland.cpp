@@ -1,5 +1,6 @@
 // What differs when the X server is XWayland, the X server of Wayland
-// desktops: how it is recognised, and how full-screen windows settle there.
+// desktops: how it is recognised, how full-screen windows settle there, and
+// why they stay full-screen when they lose the focus.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -59,23 +60,43 @@ bool On_Xwayland() {
   return on_xwayland;
 }
 
-void Settle_Fullscreen_Window(HWND window) {
+void Prepare_For_Xwayland() {
+  if (!On_Xwayland()) return;
+  // SDL minimises a full-screen window that loses the focus, so that the
+  // desktop gets its mode back. XWayland never changes the desktop's mode:
+  // it only scales our own full-screen window, so there is nothing to give
+  // back. And a compositor may pass the focus through the window while it
+  // first maps it (sway does), which would take full-screen away at once.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
+                                 const char* win32_call) {
   const Uint32 flags = SDL_GetWindowFlags(window->sdl_window);
   const SDL_DisplayMode* mode = Fullscreen_Mode();
   if (!On_Xwayland() || !mode ||
-      (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN)
+      (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN ||
+      (width == mode->w && height == mode->h))
     return;
   // XWayland emulates a mode change by scaling the full-screen window, but
   // only where the compositor keeps the window at the mode's size. Where it
   // gives the window the whole desktop instead, the changed mode would only
-  // mislead: fill the desktop at its own mode and draw at the window's size.
+  // mislead (the desktop would seem no larger than the mode): fill the
+  // desktop at its own mode and draw at the window's size.
+  if (SDL_SetWindowFullscreen(window->sdl_window,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Report_Refusal(win32_call, "SDL_SetWindowFullscreen", SDL_GetError());
+}
+
+void Settle_Fullscreen_Window(HWND window) {
+  const SDL_DisplayMode* mode = Fullscreen_Mode();
+  if (!On_Xwayland() || !mode) return;
+  // A compositor that maps a window only once it has a picture (sway)
+  // answers later, with a size change of its own.
   Wait_For_Compositor(window->sdl_window, mode->w, mode->h);
   int width = 0, height = 0;
   SDL_GetWindowSize(window->sdl_window, &width, &height);
-  if ((width != mode->w || height != mode->h) &&
-      SDL_SetWindowFullscreen(window->sdl_window,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    Report_Refusal("ShowWindow", "SDL_SetWindowFullscreen", SDL_GetError());
+  Fill_Desktop_If_Not_At_Mode(window, width, height, "ShowWindow");
 }
 
 }  // namespace sdl_layer

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,12 +145,22 @@ class DesktopsTest : public e2e::Viewer_Fixture,
   // view's size) shows this view, within a few frames.
   void Expect_Picture(const test_support::View& view, bool on_screen = false,
                       int least_sphere = 300) {
+    Expect_Picture([&view](const e2e::Window_Info&) { return view; }, on_screen,
+                   least_sphere);
+  }
+
+  // The same, for a view that depends on the window as it is when the
+  // picture is taken: a compositor may still be placing it.
+  void Expect_Picture(
+      const std::function<test_support::View(const e2e::Window_Info&)>& view_of,
+      bool on_screen = false, int least_sphere = 300) {
     test_support::Frame_Report report;
     for (int tries = 0; tries < 20; ++tries) {
-      const e2e::Screenshot shot = Screenshot();
-      ASSERT_EQ(shot.width, kWidth);
       window_ = e2e::Find_Window(kTitle);
       ASSERT_TRUE(window_) << "the window is gone";
+      const test_support::View view = view_of(*window_);
+      const e2e::Screenshot shot = Screenshot();
+      ASSERT_EQ(shot.width, kWidth);
       report = test_support::Compare_With_Model(
           view, on_screen ? Scaled_To_Screen(shot, view.width, view.height)
                           : Area_Of(shot, *window_));
@@ -160,6 +171,16 @@ class DesktopsTest : public e2e::Viewer_Fixture,
         << "window at (" << window_->x << "," << window_->y << ")\n"
         << Listed(report.mismatches);
     EXPECT_GE(report.Matched(Surface::kSphere), least_sphere);
+  }
+
+  // KWin gives a window that maps under a pointer at rest none of the
+  // pointer until the pointer moves: it sends the window's XWayland no
+  // pointer enter, for any X program, so its own arrow stays. The hand's
+  // first move, there and back, hands the pointer over.
+  void Let_Kwin_Hand_Over_The_Pointer() {
+    if (GetParam() != Compositor::kKwin) return;
+    Move_Mouse(1, 0);
+    Move_Mouse(-1, 0);
   }
 
   // Moves the mouse in steps of at most 100 px, as a hand does.
@@ -192,6 +213,7 @@ TEST_P(DesktopsTest, TheStartFrameIsRightAndEscapeEndsWithZero) {
         test_support::Check_Grid_Rows(view, Area_Of(Screenshot(), *window_));
     EXPECT_TRUE(grid.empty()) << Listed(grid);
   }
+  ASSERT_NO_FATAL_FAILURE(Let_Kwin_Hand_Over_The_Pointer());
   EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0)
       << "the arrow shows over the view";
 
@@ -274,12 +296,23 @@ TEST_P(DesktopsTest, FullScreenCoversTheScreen) {
   });
   ASSERT_TRUE(window_) << viewer_->Errors();
   EXPECT_FALSE(e2e::Find_Window("OPENGL")) << "full-screen was refused";
+  ASSERT_NO_FATAL_FAILURE(Let_Kwin_Hand_Over_The_Pointer());
+  // The whole screen shows the scene as a view of the window's size. Sway
+  // shows the window at 640 x 480 in the corner before it makes it
+  // full-screen: the size is the one the window has by then.
+  ASSERT_NO_FATAL_FAILURE(Expect_Picture(
+      [](const e2e::Window_Info& w) { return Sized_View(w.width, w.height); },
+      true));
   std::printf("%s: full-screen window %dx%d\n", Name_Of(GetParam()),
               window_->width, window_->height);
-  // The whole screen shows the scene as a view of the window's size.
-  ASSERT_NO_FATAL_FAILURE(
-      Expect_Picture(Sized_View(window_->width, window_->height), true));
-  EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0);
+  // Mutter keeps the window at the mode's size and scales it up; sway and
+  // KWin give it the desktop's size, which the viewer then draws at.
+  if (GetParam() != Compositor::kMutter) {
+    EXPECT_EQ(window_->width, kWidth);
+    EXPECT_EQ(window_->height, kHeight);
+  }
+  EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0)
+      << "the arrow shows over the view";
 
   ASSERT_TRUE(desktop_->Press_Key("Escape"));
   Expect_Exit_Code(0);
