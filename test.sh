@@ -3,20 +3,23 @@
 #   plain      the unit, script, GL, layer, end-to-end and package tests
 #              (the .deb built and checked by lintian, and installed,
 #              run and removed where this runs as root)
-#   sanitize   all of them but the scripts and the package again, under
-#              AddressSanitizer and UBSan
+#   desktops   the viewer on headless sway, mutter and KWin, one desktop
+#              at a time (the desktops are its own 700 MB of packages)
+#   sanitize   all of them but the scripts, the package and the desktops
+#              again, under AddressSanitizer and UBSan
 #   fuzz       a minute of fuzzing
 #   windows    the Windows build, cross-built and run under Wine
-#   desktops   the viewer on headless sway, mutter and KWin (not run by
-#              default: it installs those desktops, and shows faults that
-#              are still open)
-#   test.sh                  every stage but desktops, in that order
+#   test.sh                  every stage, in that order
 #   test.sh STAGE [STAGE…]   only those, e.g. ./test.sh sanitize
 set -euo pipefail
 cd "$(dirname "$0")"
 
-stage_plain() {
+configure_plain() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}
+
+stage_plain() {
+  configure_plain
   cmake --build build
   ctest --test-dir build --output-on-failure -j 2 -LE 'wine|desktops'
 }
@@ -70,27 +73,28 @@ stage_fuzz() { scripts/fuzz.sh 30; }
 stage_windows() { scripts/test-windows.sh; }
 
 stage_desktops() {
-  scripts/install-deps.sh desktops
-  # A build folder of its own, configured once the desktops are installed.
-  cmake -S . -B build-desktops -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    >/dev/null
-  cmake --build build-desktops --target desktops_tests
+  # The plain build, which has the desktop tests once their packages are in.
+  configure_plain
+  cmake --build build --target desktops_tests
   # One desktop at a time: each is a whole compositor with its XWayland.
-  ctest --test-dir build-desktops --output-on-failure -L desktops
+  ctest --test-dir build --output-on-failure -L desktops
 }
 
-default_stages=(plain sanitize fuzz windows)
+default_stages=(plain desktops sanitize fuzz windows)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
   if ! declare -F "stage_$stage" >/dev/null; then
-    echo "unknown stage '$stage'; the stages are: ${default_stages[*]}" \
-      "desktops" >&2
+    echo "unknown stage '$stage'; the stages are: ${default_stages[*]}" >&2
     exit 2
   fi
 done
 
 scripts/install-deps.sh
+# Before any build is configured, so that the build has the desktop tests.
+if [[ " ${stages[*]} " == *" desktops "* ]]; then
+  scripts/install-deps.sh desktops
+fi
 for stage in "${stages[@]}"; do
   echo "== $stage"
   # A subshell each, so that one stage's environment stays out of the next.

@@ -33,7 +33,7 @@ linux_packages=(
   dpkg-dev lintian desktop-file-utils appstream
 )
 
-# The desktops people run, headless, for ./test.sh desktops: sway
+# The desktops people run, headless, for the desktops tests: sway
 # (screenshots with grim), GNOME's mutter (screen capture through PipeWire,
 # taken by GStreamer) and KDE's KWin; the D-Bus and Wayland client libraries
 # and the protocol descriptions that drive them (wlroots' ship with the Rust
