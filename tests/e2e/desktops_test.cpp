@@ -137,8 +137,26 @@ class DesktopsTest : public e2e::Viewer_Fixture,
         });
     ASSERT_TRUE(window_ && e2e::Violet_Pixels(Screenshot(), *window_) > 1000)
         << "not drawn; stderr: " << viewer_->Errors();
+    window_ = Settled_Window();
+    ASSERT_TRUE(window_) << "the window is gone";
     std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),
                 window_->x, window_->y, window_->width, window_->height);
+  }
+
+  // The viewer's window once the compositor has placed it: the same place
+  // and size twice, a moment apart. Sway lists it at 640 x 480 in the
+  // corner, shows it there, and only then tiles it.
+  std::optional<e2e::Window_Info> Settled_Window() {
+    std::optional<e2e::Window_Info> before;
+    return e2e::Wait_For_Window_That(
+        kTitle, [&before](const e2e::Window_Info& now) {
+          const bool same = before && before->x == now.x &&
+                            before->y == now.y && before->width == now.width &&
+                            before->height == now.height;
+          before = now;
+          e2e::Sleep(0.3);
+          return same;
+        });
   }
 
   // The window (or, with `on_screen`, the whole screen scaled from the
@@ -262,16 +280,8 @@ TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
   e2e::Other_Window other(700, 500, 300, 200);
   ASSERT_EQ(other.problem(), "");
   ASSERT_TRUE(other.Take_Focus()) << "the other window took no focus";
-  // The layout settles: the viewer's window keeps one size for a while.
-  std::optional<e2e::Window_Info> before;
-  window_ =
-      e2e::Wait_For_Window_That(kTitle, [&before](const e2e::Window_Info& now) {
-        const bool same = before && before->width == now.width &&
-                          before->height == now.height && before->x == now.x;
-        before = now;
-        e2e::Sleep(0.2);
-        return same;
-      });
+  // The layout settles round the other window.
+  window_ = Settled_Window();
   ASSERT_TRUE(window_);
   const e2e::Point centre = {window_->x + window_->width / 2,
                              window_->y + window_->height / 2};

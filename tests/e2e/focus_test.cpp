@@ -121,12 +121,18 @@ class FocusTest : public e2e::Viewer_Fixture {
     return e2e::Xdotool("windowactivate --sync " + std::to_string(window_->id));
   }
 
-  // The start view in the client area at (left, top).
+  // The start view in the client area at (left, top). A window just
+  // brought back may take a few frames to be drawn again (more under the
+  // sanitizers); a turn, once made, would never go.
   void Expect_Start_Picture(int left, int top) {
     e2e::Sleep(0.3);  // frames enough for any turn to show
-    const e2e::Screenshot shot = e2e::Take_Screenshot();
-    const auto report = test_support::Compare_With_Model(
-        test_support::Start_View(), e2e::Client_Area(shot, left, top));
+    test_support::Frame_Report report;
+    e2e::Poll(3, [&] {
+      report = test_support::Compare_With_Model(
+          test_support::Start_View(),
+          e2e::Client_Area(e2e::Take_Screenshot(), left, top));
+      return report.mismatches.empty();
+    });
     EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
     EXPECT_GT(report.Matched(Surface::kSphere), 500);
     EXPECT_GT(report.Matched(Surface::kSky), 1000);

@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -54,9 +55,17 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
   return pointers;
 }
 
-int Open_For_Output(const std::string& path) {
-  return path.empty() ? open("/dev/null", O_WRONLY)
-                      : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+int Open_For_Output(const std::string& path, bool append = false) {
+  return path.empty()
+             ? open("/dev/null", O_WRONLY)
+             : open(path.c_str(),
+                    O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+}
+
+void Become_User(uid_t user) {
+  if (user == 0) return;
+  if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+    _exit(126);
 }
 
 // In the child, between fork and exec.
@@ -64,12 +73,14 @@ int Open_For_Output(const std::string& path) {
                                const Child_Setup& setup, pid_t parent,
                                int output_pipe) {
   setpgid(0, 0);
+  Become_User(setup.user);
+  // After the change of user, which clears it.
   prctl(PR_SET_PDEATHSIG, setup.death_signal);
   // The parent may have ended before the death signal was asked for.
   if (getppid() != parent) _exit(127);
   const int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, STDIN_FILENO);
-  const int output = Open_For_Output(setup.output_file);
+  const int output = Open_For_Output(setup.output_file, setup.append_output);
   dup2(output_pipe >= 0 ? output_pipe : output, STDOUT_FILENO);
   if (!setup.error_to_parent)
     dup2(setup.error_file.empty() ? output : Open_For_Output(setup.error_file),

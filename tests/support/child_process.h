@@ -20,6 +20,9 @@ struct Child_Setup {
   // Standard output and standard error go to this file, made anew, or to
   // /dev/null when it is empty. Standard input is always /dev/null.
   std::string output_file;
+  // They go to output_file's end instead, so that several children can
+  // share one log.
+  bool append_output = false;
   // Standard error alone goes to this file when it is not empty, or stays
   // the parent's with error_to_parent.
   std::string error_file;
@@ -38,6 +41,9 @@ struct Child_Setup {
   // stop_seconds if the child is still there.
   int stop_signal = SIGTERM;
   double stop_seconds = 5;
+  // Runs the command as this user, in the group of the same number, when
+  // it is not 0 (sway refuses to run as root).
+  uid_t user = 0;
 };
 
 class Child_Process {

@@ -69,10 +69,18 @@ Compositor_Desktop::~Compositor_Desktop() {
 }
 
 std::string Compositor_Desktop::Log() const {
-  std::ifstream in(Log_Path());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return Read_Whole_File(Log_Path());
+}
+
+Child_Setup Compositor_Desktop::Program_Setup(
+    const std::vector<std::pair<std::string, std::string>>& environment) const {
+  Child_Setup setup;
+  setup.output_file = Log_Path();
+  for (const auto& [name, value] : environment)
+    setup.environment.emplace_back(name, value);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
+    setup.environment.emplace_back(name, std::nullopt);
+  return setup;
 }
 
 bool Compositor_Desktop::Move_Pointer_To(int x, int y) {

@@ -58,6 +58,12 @@ class Compositor_Desktop {
   // Waits for the XWayland server the compositor starts, and for it to
   // take our connections.
   bool Wait_For_Xwayland(pid_t compositor);
+  // How the desktop's own programs start: with these variables set, none
+  // of ours that would send them to another display, and their output in
+  // the desktop's log.
+  Child_Setup Program_Setup(
+      const std::vector<std::pair<std::string, std::string>>& environment)
+      const;
   void Fail(const std::string& why) {
     if (failure_.empty()) failure_ = why;
   }

@@ -4,8 +4,6 @@
 
 #include <X11/Xlib.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -49,71 +47,35 @@ std::vector<std::string> Command_Line_Of(pid_t pid) {
   return words;
 }
 
-void Become(uid_t user) {
-  if (user == 0) return;
-  if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
-    _exit(126);
-}
-
 }  // namespace
 
 void Desktop_Children::Stop_All() {
-  for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
-    const pid_t pid = *group;
-    kill(-pid, SIGTERM);
-    const bool ended =
-        Poll(5, [pid] { return waitpid(pid, nullptr, WNOHANG) == pid; });
-    // What is left of the group (an XWayland, a shell's child) goes too.
-    kill(-pid, SIGKILL);
-    if (!ended) waitpid(pid, nullptr, 0);
-    // Orphans of the group that came to us are reaped here.
-    while (waitpid(-pid, nullptr, WNOHANG) > 0) {
+  for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+    const pid_t group = (*child)->pid();
+    (*child)->Stop();
+    // Orphans of the group (an XWayland that sway started through a fork of
+    // its own) came to us, and are reaped here.
+    while (group > 0 && waitpid(-group, nullptr, WNOHANG) > 0) {
     }
   }
-  groups_.clear();
+  children_.clear();
 }
 
 pid_t Desktop_Children::Start(const std::vector<std::string>& command,
-                              const Child_Options& options) {
-  std::vector<char*> argv;
-  for (const std::string& word : command)
-    argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
+                              Child_Setup setup) {
   // Orphans among the desktop's processes come to this process, not to
   // init, where they could not be told from other programs'.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    Become(options.user);
-    // After the change of user, which clears it: the desktop ends with the
-    // test even when the test is killed.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(1);
-    for (const auto& [name, value] : options.environment)
-      setenv(name.c_str(), value.c_str(), 1);
-    for (const std::string& name : options.unset) unsetenv(name.c_str());
-    const int null_fd = open("/dev/null", O_RDWR);
-    const int out = options.log_path.empty()
-                        ? null_fd
-                        : open(options.log_path.c_str(),
-                               O_WRONLY | O_CREAT | O_APPEND, 0644);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  if (pid > 0) {
-    setpgid(pid, pid);  // also here, so that no kill finds it unset
-    groups_.push_back(pid);
-  }
-  return pid;
+  setup.death_signal = SIGKILL;
+  setup.append_output = true;
+  children_.push_back(std::make_unique<Child_Process>(command, setup));
+  return children_.back()->pid();
 }
 
 bool Desktop_Children::Running(pid_t pid) {
-  return waitpid(pid, nullptr, WNOHANG) == 0;
+  for (const auto& child : children_)
+    if (child->pid() == pid) return !child->Has_Ended();
+  return false;
 }
 
 Xwayland_Server Find_Xwayland_Of(pid_t ancestor) {

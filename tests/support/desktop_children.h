@@ -4,18 +4,13 @@
 
 #include <sys/types.h>
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace test_support {
+#include "tests/support/child_process.h"
 
-struct Child_Options {
-  std::map<std::string, std::string> environment;  // set on top of ours
-  std::vector<std::string> unset;                  // taken out of ours
-  std::string log_path;  // standard output and error; discarded when empty
-  uid_t user = 0;        // 0: run as we are; else as this user and group
-};
+namespace test_support {
 
 class Desktop_Children {
  public:
@@ -24,16 +19,16 @@ class Desktop_Children {
   Desktop_Children(const Desktop_Children&) = delete;
   Desktop_Children& operator=(const Desktop_Children&) = delete;
 
-  // Starts the command; its process id, or -1.
-  pid_t Start(const std::vector<std::string>& command,
-              const Child_Options& options = {});
+  // Starts the command, which is killed should the test end first; its
+  // process id, or -1. Its output goes to the end of the setup's file.
+  pid_t Start(const std::vector<std::string>& command, Child_Setup setup = {});
   // Whether the process started by Start is still running.
   bool Running(pid_t pid);
   // Ends every group, newest first.
   void Stop_All();
 
  private:
-  std::vector<pid_t> groups_;
+  std::vector<std::unique_ptr<Child_Process>> children_;
 };
 
 // An XWayland server that a compositor started: its display and the

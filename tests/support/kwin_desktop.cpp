@@ -54,14 +54,12 @@ class Kwin_Desktop : public Compositor_Desktop {
       Fail("cannot copy kwin_wayland: " + error.message());
       return;
     }
-    Child_Options options;
-    options.log_path = Log_Path();
-    options.environment = {{"XDG_RUNTIME_DIR", runtime_dir_},
-                           {"HOME", runtime_dir_},
-                           {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-                           {"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"},
-                           {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"}};
-    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
+    Child_Setup options =
+        Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
+                       {"HOME", runtime_dir_},
+                       {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                       {"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"},
+                       {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"}});
     const pid_t pid = children_.Start(
         {kwin, "--virtual", "--xwayland", "--socket", kSocket, "--width",
          std::to_string(kWidth), "--height", std::to_string(kHeight)},

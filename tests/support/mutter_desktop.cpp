@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/desktop_kinds.h"
@@ -34,13 +35,11 @@ class Mutter_Desktop : public Compositor_Desktop {
  public:
   Mutter_Desktop() : bus_(children_, runtime_dir_) {
     if (!failure().empty()) return;
-    Child_Options options;
-    options.log_path = Log_Path();
-    options.environment = {{"XDG_RUNTIME_DIR", runtime_dir_},
-                           {"HOME", runtime_dir_},
-                           {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-                           {"GSETTINGS_BACKEND", "memory"}};
-    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
+    Child_Setup options =
+        Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
+                       {"HOME", runtime_dir_},
+                       {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                       {"GSETTINGS_BACKEND", "memory"}});
     if (!bus_.Connect()) {
       Fail("the session bus did not start");
       return;
@@ -48,6 +47,13 @@ class Mutter_Desktop : public Compositor_Desktop {
     // PipeWire carries the screen cast; WirePlumber links its stream to
     // the frame grabber.
     children_.Start({"pipewire"}, options);
+    // WirePlumber gives up at once when PipeWire's socket is not there yet.
+    if (!Poll(10, [this] {
+          return std::filesystem::exists(runtime_dir_ + "/pipewire-0");
+        })) {
+      Fail("PipeWire made no socket");
+      return;
+    }
     children_.Start({"wireplumber"}, options);
     const std::string size =
         std::to_string(kWidth) + "x" + std::to_string(kHeight);

@@ -57,15 +57,12 @@ class Sway_Desktop : public Compositor_Desktop {
                           << "seat seat0 fallback true\n"
                           << kOtherProgramRule
                           << "exec xhost +si:localuser:root\n";
-    Child_Options options;
+    Child_Setup options = Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
+                                         {"HOME", runtime_dir_},
+                                         {"WLR_BACKENDS", "headless"},
+                                         {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                         {"WLR_RENDERER", "pixman"}});
     options.user = kNobody;
-    options.log_path = Log_Path();
-    options.environment = {{"XDG_RUNTIME_DIR", runtime_dir_},
-                           {"HOME", runtime_dir_},
-                           {"WLR_BACKENDS", "headless"},
-                           {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                           {"WLR_RENDERER", "pixman"}};
-    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
     const pid_t sway = children_.Start({"sway", "-c", config}, options);
     if (!Wait_For_Xwayland(sway)) return;
     socket_ = Wayland_Socket_In(runtime_dir_);
