@@ -77,7 +77,9 @@ stage_desktops() {
   configure_plain
   cmake --build build --target desktops_tests
   # One desktop at a time: each is a whole compositor with its XWayland.
-  ctest --test-dir build --output-on-failure -L desktops
+  # Their packages are in by now, so none of them may skip.
+  QUARNEL_REQUIRE_DESKTOPS=1 ctest --test-dir build --output-on-failure \
+    -L desktops
 }
 
 default_stages=(plain desktops sanitize fuzz windows)

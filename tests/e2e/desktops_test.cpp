@@ -83,9 +83,13 @@ class DesktopsTest : public e2e::Viewer_Fixture,
  protected:
   void SetUp() override {
     const std::string missing = Compositor_Desktop::Missing(GetParam());
+    // The desktops stage of test.sh installs them: there, one missing is a
+    // fault, not a reason to skip.
+    if (!missing.empty() && std::getenv("QUARNEL_REQUIRE_DESKTOPS"))
+      FAIL() << "missing " << missing;
     if (!missing.empty())
       GTEST_SKIP() << "missing " << missing
-                   << "; scripts/install-deps.sh installs them";
+                   << "; scripts/install-deps.sh desktops installs them";
     desktop_ = Compositor_Desktop::Start(GetParam());
     ASSERT_TRUE(desktop_->failure().empty())
         << desktop_->failure() << "\nthe compositor's log:\n"
