@@ -51,6 +51,14 @@ void Wait_For_Compositor(SDL_Window* window, int asked_width,
   }
 }
 
+// On XWayland: a full-screen window that took the changed mode, rather
+// than the desktop's own.
+bool Full_Screen_At_Changed_Mode(HWND window) {
+  const Uint32 flags = SDL_GetWindowFlags(window->sdl_window);
+  return sdl_layer::On_Xwayland() && sdl_layer::Fullscreen_Mode() &&
+         (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
+}
+
 }  // namespace
 
 namespace sdl_layer {
@@ -72,10 +80,8 @@ void Prepare_For_Xwayland() {
 
 void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
                                  const char* win32_call) {
-  const Uint32 flags = SDL_GetWindowFlags(window->sdl_window);
   const SDL_DisplayMode* mode = Fullscreen_Mode();
-  if (!On_Xwayland() || !mode ||
-      (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN ||
+  if (!Full_Screen_At_Changed_Mode(window) ||
       (width == mode->w && height == mode->h))
     return;
   // XWayland emulates a mode change by scaling the full-screen window, but
@@ -89,8 +95,8 @@ void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
 }
 
 void Settle_Fullscreen_Window(HWND window) {
+  if (!Full_Screen_At_Changed_Mode(window)) return;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
-  if (!On_Xwayland() || !mode) return;
   // A compositor that maps a window only once it has a picture (sway)
   // answers later, with a size change of its own.
   Wait_For_Compositor(window->sdl_window, mode->w, mode->h);
