@@ -133,14 +133,8 @@ class DesktopsTest : public e2e::Viewer_Fixture,
 
   void Start_Windowed() {
     ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Escape"));  // No
-    ASSERT_TRUE(e2e::Wait_For_Window(kTitle))
-        << "no window; stderr: " << viewer_->Errors();
-    window_ =
-        e2e::Wait_For_Window_That(kTitle, [this](const e2e::Window_Info& w) {
-          return e2e::Violet_Pixels(Screenshot(), w) > 1000;
-        });
-    ASSERT_TRUE(window_ && e2e::Violet_Pixels(Screenshot(), *window_) > 1000)
-        << "not drawn; stderr: " << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(
+        Wait_Until_Placed_Window_Drawn([this] { return Screenshot(); }));
     window_ = Settled_Window();
     ASSERT_TRUE(window_) << "the window is gone";
     std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),

@@ -21,8 +21,8 @@ namespace {
 using e2e::Size;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
-constexpr Size kDesktopMode = {1024, 768};
-constexpr Size kViewerMode = {640, 480};
+using e2e::kDesktopMode;
+using e2e::kViewerMode;
 constexpr int kRoundTrips = 50;
 // A new server's heap grows once, by about 2 MB, over its first few mode
 // switches, and then stays as it is (measured: flat from the fourth round

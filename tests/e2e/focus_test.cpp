@@ -19,13 +19,12 @@
 namespace {
 
 using e2e::Point;
-using e2e::Size;
 using test_support::Listed;
 using test_support::Surface;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
-constexpr Size kDesktopMode = {1024, 768};
-constexpr Size kViewerMode = {640, 480};
+using e2e::kDesktopMode;
+using e2e::kViewerMode;
 constexpr Point kCentre = {320, 240};
 
 bool operator==(const Point& a, const Point& b) {

@@ -20,8 +20,8 @@ using test_support::Listed;
 using test_support::Surface;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
-constexpr Size kDesktopMode = {1024, 768};
-constexpr Size kViewerMode = {640, 480};
+using e2e::kDesktopMode;
+using e2e::kViewerMode;
 
 class RealDesktopTest : public e2e::Viewer_Fixture {
  protected:

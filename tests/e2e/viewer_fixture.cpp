@@ -58,6 +58,17 @@ void Viewer_Fixture::Wait_Until_Window_Drawn(double seconds) {
   Sleep(0.2);  // a few frames more, to be sure it has settled
 }
 
+void Viewer_Fixture::Wait_Until_Placed_Window_Drawn(
+    const std::function<Screenshot()>& shoot) {
+  ASSERT_TRUE(Wait_For_Window(kTitle))
+      << "no window; stderr: " << viewer_->Errors();
+  window_ = Wait_For_Window_That(kTitle, [&shoot](const Window_Info& w) {
+    return Violet_Pixels(shoot(), w) > 1000;
+  });
+  ASSERT_TRUE(window_ && Violet_Pixels(shoot(), *window_) > 1000)
+      << "not drawn; stderr: " << viewer_->Errors();
+}
+
 void Viewer_Fixture::Expect_Exit_Code(int expected, double seconds) {
   const auto code = viewer_->Wait_For_Exit(seconds);
   ASSERT_TRUE(code) << "the viewer did not end";

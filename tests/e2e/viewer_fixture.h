@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ namespace e2e {
 
 inline constexpr char kTitle[] = "Quarnel - By Dobrisk";
 inline constexpr char kStartQuestion[] = "Start FullScreen?";
+// The desktop's mode in the tests' X servers, and the one the viewer asks
+// for.
+inline constexpr Size kDesktopMode = {1024, 768};
+inline constexpr Size kViewerMode = {640, 480};
 
 // The 640 x 480 client area whose top-left corner is at (left, top) on the
 // screen, rows counted from the bottom as in GL.
@@ -47,6 +52,10 @@ class Viewer_Fixture : public ::testing::Test {
                               const std::string& key);
   // Waits for the viewer's window and for its first frames.
   void Wait_Until_Window_Drawn(double seconds = 10);
+  // The same where a compositor may still be placing the window and the
+  // screen is seen through `shoot` (a compositor's own capture): the
+  // window's place is read anew with each look.
+  void Wait_Until_Placed_Window_Drawn(const std::function<Screenshot()>& shoot);
 
   void Expect_Exit_Code(int expected, double seconds = 10);
 

@@ -146,14 +146,8 @@ class WaylandTest : public e2e::Viewer_Fixture {
   // window is listed where it was asked for until weston has placed it, so
   // its place is read anew each time.
   void Wait_For_Drawn_Window() {
-    ASSERT_TRUE(e2e::Wait_For_Window(kTitle))
-        << "no window; stderr: " << viewer_->Errors();
-    window_ =
-        e2e::Wait_For_Window_That(kTitle, [this](const e2e::Window_Info& w) {
-          return e2e::Violet_Pixels(Screenshot(), w) > 1000;
-        });
-    ASSERT_TRUE(window_ && e2e::Violet_Pixels(Screenshot(), *window_) > 1000)
-        << "not drawn; stderr: " << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(
+        Wait_Until_Placed_Window_Drawn([this] { return Screenshot(); }));
     std::printf("window at (%d,%d), %dx%d\n", window_->x, window_->y,
                 window_->width, window_->height);
   }

@@ -21,8 +21,10 @@ std::vector<XID> Clients_Of(Display* display, pid_t pid) {
   std::vector<XID> clients;
   if (XResQueryClientIds(display, 1, &wanted, &count, &ids) != Success)
     return clients;
-  for (long i = 0; i < count; ++i)
-    if (XResGetClientPid(&ids[i]) == pid) clients.push_back(ids[i].spec.client);
+  for (long i = 0; i < count; ++i) {
+    const auto& [client_id, length, value] = ids[i];
+    if (XResGetClientPid(&ids[i]) == pid) clients.push_back(client_id.client);
+  }
   XResClientIdsDestroy(count, ids);
   return clients;
 }
