@@ -9,7 +9,8 @@ set -euo pipefail
 linux_packages=(
   # build
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev freeglut3-dev
+  libsdl2-dev libx11-dev libxrandr-dev libxi-dev libgl-dev libglu1-mesa-dev
+  freeglut3-dev
   libgtest-dev libbenchmark-dev
   # build: the icon's PNG sizes, drawn from its SVG
   librsvg2-bin

@@ -94,7 +94,8 @@ struct Key_Rows {
 struct Relative_Pointer {
   bool placed = false;  // false until a window gives it a first place
   POINT set_at = {0, 0};
-  POINT moved = {0, 0};  // motion gathered since it was set
+  POINT moved = {0, 0};           // motion gathered since it was set
+  bool hears_raw_motion = false;  // from raw_motion.cpp rather than SDL
 };
 
 // Everything the layer keeps between calls, in one place. What belongs to
@@ -229,6 +230,12 @@ void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
 void Hold_Relative_Pointer(bool hidden);
 BOOL Get_Relative_Pointer(POINT* point);
 BOOL Set_Relative_Pointer(int x, int y);
+
+// The mouse's raw motion on the layer's X connection (raw_motion.cpp):
+// heard only while asked to, and where the server has it to give (false
+// otherwise). Taking it gives the whole pixels heard since.
+bool Hear_Raw_Motion(bool on);
+POINT Take_Raw_Motion();
 
 // The display guardian (display_guardian.cpp): told whether the program's
 // display mode is in force, it starts with the first change and restores the

@@ -7,6 +7,8 @@
 // SetCursorPos put it, moved by the relative motion SDL gathers since.
 // SDL's relative mouse mode hides the cursor and asks to confine the pointer
 // to the focused window; whether it is confined is the compositor's choice.
+// The motion is the mouse's raw motion, heard on the layer's own connection
+// (raw_motion.cpp), or SDL's where the server has none to give.
 #include "platform/sdl/layer.h"
 
 namespace {
@@ -15,8 +17,9 @@ sdl_layer::Relative_Pointer& Own_Pointer() {
   return sdl_layer::State().relative_pointer;
 }
 
-// Motion SDL has gathered since it was last asked.
+// Motion since it was last asked.
 POINT Take_Motion() {
+  if (Own_Pointer().hears_raw_motion) return sdl_layer::Take_Raw_Motion();
   POINT motion;
   int x = 0, y = 0;
   SDL_GetRelativeMouseState(&x, &y);
@@ -51,7 +54,13 @@ void Hold_Relative_Pointer(bool hidden) {
   // Relative mode hides the cursor, and SDL grabs the pointer for the
   // window while the window has the focus.
   SDL_SetRelativeMouseMode(hidden ? SDL_TRUE : SDL_FALSE);
-  if (hidden) Own_Pointer().placed = false;
+  Relative_Pointer& pointer = Own_Pointer();
+  // Raw motion only while held; SDL's, from the cursor's own motion, else.
+  const bool heard = Hear_Raw_Motion(hidden);
+  pointer.hears_raw_motion = hidden && heard;
+  if (!hidden) return;
+  pointer.placed = false;
+  Take_Motion();  // motion from before the hold moves nothing
 }
 
 BOOL Get_Relative_Pointer(POINT* point) {
@@ -65,9 +74,13 @@ BOOL Get_Relative_Pointer(POINT* point) {
   return TRUE;
 }
 
+// Motion that has not been read yet counts from the new place: a motion
+// that came between reading the cursor and setting it is no less the user's.
 BOOL Set_Relative_Pointer(int x, int y) {
-  Take_Motion();  // what came before the move is overtaken by it
-  Own_Pointer() = {true, {x, y}, {0, 0}};
+  Relative_Pointer& pointer = Own_Pointer();
+  pointer.placed = true;
+  pointer.set_at = {x, y};
+  pointer.moved = {0, 0};
   return TRUE;
 }
 

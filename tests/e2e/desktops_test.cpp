@@ -200,13 +200,16 @@ class DesktopsTest : public e2e::Viewer_Fixture,
   }
 
   // Moves the mouse in steps of at most 100 px, as a hand does.
-  void Move_Mouse(int dx, int dy) {
-    const int steps = std::max(std::abs(dx), std::abs(dy)) / 100 + 1;
+  void Move_Mouse(int dx, int dy) { Move_Mouse(dx, dy, 100, 0.03); }
+
+  // Moves the mouse in motions of at most `step` px, `pause` seconds apart.
+  void Move_Mouse(int dx, int dy, int step, double pause) {
+    const int steps = (std::max(std::abs(dx), std::abs(dy)) + step - 1) / step;
     for (int i = 1; i <= steps; ++i) {
       ASSERT_TRUE(
           desktop_->Move_Pointer(dx * i / steps - dx * (i - 1) / steps,
                                  dy * i / steps - dy * (i - 1) / steps));
-      e2e::Sleep(0.03);
+      e2e::Sleep(pause);
     }
     e2e::Sleep(0.3);
   }
@@ -246,12 +249,19 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
   struct Case {
     const char* name;
     int right, up;  // pixels
+    int step;       // the largest motion the mouse reports, in pixels
+    double pause;   // seconds between its reports
   };
-  for (const Case& c : {Case{"800 px right and 400 up", 800, 400},
-                        Case{"7 px right and 3 up", 7, 3}}) {
+  for (const Case& c : {
+           Case{"800 px right and 400 up", 800, 400, 100, 0.03},
+           Case{"7 px right and 3 up", 7, 3, 100, 0.03},
+           // A fast mouse reports many equal motions within a millisecond,
+           // and each of them counts.
+           Case{"60 px right and 30 up, 1 px at a time", 60, 30, 1, 0},
+       }) {
     SCOPED_TRACE(c.name);
-    Move_Mouse(c.right, 0);
-    Move_Mouse(0, -c.up);
+    Move_Mouse(c.right, 0, c.step, c.pause);
+    Move_Mouse(0, -c.up, c.step, c.pause);
     // One radian for every 1000 pixels; up raises the look-at point by two
     // units for every 1000 pixels.
     // A large turn leaves the sphere out of sight: the far view must then
@@ -265,7 +275,8 @@ TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
                        .mismatches.empty())
           << "the view did not turn";
     }
-    Move_Mouse(-c.right, c.up);
+    Move_Mouse(-c.right, 0, c.step, c.pause);
+    Move_Mouse(0, c.up, c.step, c.pause);
     ASSERT_NO_FATAL_FAILURE(Expect_Picture(start));
   }
 }

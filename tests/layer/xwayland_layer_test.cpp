@@ -65,6 +65,16 @@ void Move_Pointer_By(int dx, int dy) {
                 std::to_string(dy));
 }
 
+// The moves one straight after another, as a mouse that reports several
+// times a millisecond sends them.
+void Move_Pointer_At_Once(const std::vector<POINT>& moves) {
+  std::string chain;
+  for (const POINT& move : moves)
+    chain += "mousemove_relative -- " + std::to_string(move.x) + " " +
+             std::to_string(move.y) + " ";
+  Outer_Xdotool(chain);
+}
+
 // Takes and hands on every message, as the viewer's loop does between
 // frames.
 void Pump_Messages() {
@@ -148,11 +158,17 @@ TEST_F(XwaylandLayerTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
     POINT set_at;
     std::vector<POINT> moves;
     POINT expected;
+    bool at_once = false;
   };
   const Case cases[] = {
       {"one move", {320, 240}, {{30, -10}}, {350, 230}},
       {"moves add up", {100, 100}, {{-7, 4}, {5, 5}, {-1, -1}}, {97, 108}},
       {"a move out and back", {320, 240}, {{100, 0}, {-100, 0}}, {320, 240}},
+      {"equal moves at once",
+       {320, 240},
+       std::vector<POINT>(30, {1, 1}),
+       {350, 270},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,8 +176,12 @@ TEST_F(XwaylandLayerTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
     const POINT set = Cursor();
     EXPECT_EQ(set.x, c.set_at.x);  // the motion gathered before is gone
     EXPECT_EQ(set.y, c.set_at.y);
-    for (const POINT& move : c.moves)
-      ASSERT_NO_FATAL_FAILURE(Move_Pointer_By(move.x, move.y));
+    if (c.at_once) {
+      ASSERT_NO_FATAL_FAILURE(Move_Pointer_At_Once(c.moves));
+    } else {
+      for (const POINT& move : c.moves)
+        ASSERT_NO_FATAL_FAILURE(Move_Pointer_By(move.x, move.y));
+    }
     const POINT moved = Cursor_Once_At(c.expected);
     EXPECT_EQ(moved.x, c.expected.x);
     EXPECT_EQ(moved.y, c.expected.y);
