@@ -35,7 +35,7 @@ int Raw_Motion_Opcode(Display* display) {
     return 0;
   int major = 2, minor = 1;
   if (XIQueryVersion(display, &major, &minor) != Success ||
-      (major == 2 && minor < 1))
+      major * 100 + minor < 201)
     return 0;
   return opcode;
 }

@@ -4,11 +4,11 @@
 // target lies inside the focused window and the cursor there is hidden;
 // otherwise the compositor's next motion brings the old position back. There
 // the layer keeps a pointer of its own instead: it stands where the last
-// SetCursorPos put it, moved by the relative motion SDL gathers since.
+// SetCursorPos put it, moved by the mouse's motion since: its raw motion,
+// heard on the layer's own connection (raw_motion.cpp), or SDL's relative
+// motion where the server has no raw motion to give.
 // SDL's relative mouse mode hides the cursor and asks to confine the pointer
 // to the focused window; whether it is confined is the compositor's choice.
-// The motion is the mouse's raw motion, heard on the layer's own connection
-// (raw_motion.cpp), or SDL's where the server has none to give.
 #include "platform/sdl/layer.h"
 
 namespace {
