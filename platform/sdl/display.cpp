@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr LONG kChangeFailed = -1;  // DISP_CHANGE_FAILED
+
 // Only the display's own modes will do, matched exactly on size: SDL's
 // "closest" mode would turn a refused mode into a silently different one.
 // The colour depth is matched where the display offers it; otherwise its own
@@ -50,33 +52,23 @@ void Leave_Fullscreen() {
                                 "SDL_SetWindowFullscreen", SDL_GetError());
 }
 
-bool On_Primary(POINT point) {
-  const sdl_layer::Screen_Rect primary = sdl_layer::Primary_Monitor();
-  return point.x >= 0 && point.y >= 0 && point.x < primary.width &&
-         point.y < primary.height;
-}
-
 }  // namespace
 
 namespace sdl_layer {
 
-void Show_Keeping_Pointer(SDL_Window* window) {
-  // SDL switches a full-screen window's mode as it shows the window, turning
-  // the monitor off for a moment, and the X server meanwhile moves a pointer
-  // that was on it to another monitor. As on Windows, it stays on its own,
-  // within the new mode.
-  const SDL_DisplayMode* mode = Fullscreen_Mode();
-  POINT before;
-  const bool switching = mode && !On_Xwayland() &&
-                         (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
-                         GetCursorPos(&before) && On_Primary(before);
-  SDL_ShowWindow(window);
-  if (!switching) return;
-  const POINT kept = {std::min<LONG>(before.x, mode->w - 1),
-                      std::min<LONG>(before.y, mode->h - 1)};
-  POINT after;
-  if (GetCursorPos(&after) && (after.x != kept.x || after.y != kept.y))
-    SetCursorPos(kept.x, kept.y);
+void Follow_Fullscreen_Focus(HWND window) {
+  Layer_State& state = State();
+  if (!window->fullscreen || On_Xwayland() || !state.fullscreen_mode) return;
+  if (window->activation.focused && !state.holds_screen) {
+    state.holds_screen = Take_Screen_At(state.fullscreen_mode->w,
+                                        state.fullscreen_mode->h);
+  } else if (!window->activation.focused && state.holds_screen) {
+    // Switched away from, the full-screen window steps aside and the desktop
+    // gets its own mode back, until the window has the focus again.
+    if (!window->activation.minimised) SDL_MinimizeWindow(window->sdl_window);
+    Let_Go_Of_Screen();
+    state.holds_screen = false;
+  }
 }
 
 const SDL_DisplayMode* Fullscreen_Mode() {
@@ -87,23 +79,29 @@ const SDL_DisplayMode* Fullscreen_Mode() {
 }  // namespace sdl_layer
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
+  sdl_layer::Layer_State& state = sdl_layer::State();
   if (!lpDevMode) {
-    sdl_layer::State().fullscreen_mode.reset();
-    // The guardian puts every monitor back as it found it before SDL leaves
-    // full-screen, and SDL then finds the mode in place. SDL's own restoring
-    // shrinks the screen to the one monitor's size first, and so fails, with
-    // the server grabbed, for a monitor that does not start at its origin.
-    sdl_layer::Restore_Desktop_Mode_Now();
-    Leave_Fullscreen();
-    sdl_layer::Guard_Desktop_Mode(false);
+    state.fullscreen_mode.reset();
+    // XWayland only scales our own full-screen window, and SDL leaving
+    // full-screen ends that. Elsewhere the guardian puts the desktop's own
+    // mode back, unless another viewer holds the screen.
+    if (sdl_layer::On_Xwayland()) Leave_Fullscreen();
+    if (state.holds_screen) sdl_layer::Let_Go_Of_Screen();
+    state.holds_screen = false;
     return DISP_CHANGE_SUCCESSFUL;
   }
   const std::optional<SDL_DisplayMode> mode = Find_Display_Mode(*lpDevMode);
   if (!mode) return DISP_CHANGE_BADMODE;
-  // SDL changes the mode through a full-screen window: the next pop-up
-  // window takes it, and it ends when the mode is restored or SDL quits.
-  sdl_layer::State().fullscreen_mode = mode;
-  sdl_layer::Guard_Desktop_Mode(true);
+  // On XWayland SDL changes the mode through a full-screen window, as
+  // XWayland emulates it for that window alone. Elsewhere the mode changes
+  // now, as on Windows, and full-screen windows cover the primary monitor
+  // at it; SDL never changes a mode there, since it would give back the
+  // mode it saw at its start rather than the user's own.
+  if (!sdl_layer::On_Xwayland()) {
+    if (!sdl_layer::Take_Screen_At(mode->w, mode->h)) return kChangeFailed;
+    state.holds_screen = true;
+  }
+  state.fullscreen_mode = mode;
   return DISP_CHANGE_SUCCESSFUL;
 }
 

@@ -38,6 +38,8 @@ struct HWND__ {
   SDL_Window* sdl_window = nullptr;
   HDC device_context = nullptr;  // one per window, as with CS_OWNDC
   Activation activation;
+  // Made while a changed mode was in force, to cover the primary monitor.
+  bool fullscreen = false;
 };
 
 struct HDC__ {
@@ -122,6 +124,9 @@ struct Layer_State {
   // The mode full-screen windows take once a change has been accepted;
   // empty while the desktop's own mode is in force.
   std::optional<SDL_DisplayMode> fullscreen_mode;
+  // Whether the program holds the screen at that mode now: it lets go
+  // while its full-screen window is switched away from.
+  bool holds_screen = false;
   int cursor_display_count = 0;  // ShowCursor's: hidden below zero
   Relative_Pointer relative_pointer;
   Client_Size gl_size_limit = {0, 0};  // zeros until a GL context tells
@@ -192,9 +197,6 @@ struct Screen_Rect {
 Screen_Rect Primary_Monitor();
 // SDL's index of the primary monitor's display.
 int Primary_Display_Index();
-// Shows the SDL window; the pointer stays where it was on the primary monitor
-// while a full-screen window's mode is switched.
-void Show_Keeping_Pointer(SDL_Window* window);
 
 // The key table (key_table.cpp), read both ways.
 Key_Rows Key_Table();
@@ -207,6 +209,13 @@ int Virtual_Key(SDL_Scancode place, SDL_Keycode symbol);
 // Whether the X server has the key at this place down right now, whatever
 // SDL has told; false for a place the key table does not hold.
 bool Key_Is_Down_On_Server(SDL_Scancode place);
+
+// Takes the screen at the changed mode while the window covering it has the
+// focus, and lets go of it, with the window minimised, while it has not.
+void Follow_Fullscreen_Focus(HWND window);
+// Asks the window manager to keep the window over its whole monitor, above
+// panels and docks, before the window is shown (x_window.cpp).
+void Ask_For_Full_Screen(SDL_Window* window);
 
 // The display mode that full-screen windows take, once a mode change has
 // been accepted; null while the desktop's own mode is in force.
@@ -237,13 +246,23 @@ BOOL Set_Relative_Pointer(int x, int y);
 bool Hear_Raw_Motion(bool on);
 POINT Take_Raw_Motion();
 
-// The display guardian (display_guardian.cpp): told whether the program's
-// display mode is in force, it starts with the first change and restores the
-// desktop's mode should the program end while it is.
-void Guard_Desktop_Mode(bool program_mode_in_force);
-// Has the guardian restore the desktop's mode now, every monitor as it was,
-// and waits until it has; async-signal-safe, for crash handlers too.
-void Restore_Desktop_Mode_Now();
+// The display guardian (display_guardian.cpp), started with the first
+// mode change: it changes the primary monitor's mode for the program, and
+// puts the desktop's own mode back, unless another viewer holds the screen,
+// when the program lets go or ends however it ends. False when the mode
+// could not be set.
+bool Take_Screen_At(int width, int height);
+// Lets go of the screen now and waits until the guardian has; async-signal-
+// safe, for crash handlers too.
+void Let_Go_Of_Screen();
+
+// The record on the X server of who holds the screen and of the desktop's
+// own mode (screen_record.cpp), for the guardian's connection, which ignores
+// X errors. A holder is a window that lives as long as its viewer's
+// guardian.
+bool Take_Screen(_XDisplay* display, unsigned long holder, int width,
+                 int height);
+void Release_Screen(_XDisplay* display, unsigned long holder);
 
 // The signals that end the program (exit_signals.cpp), installed at start.
 void Handle_Exit_Signals();

@@ -85,8 +85,10 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (const auto activate =
-              sdl_layer::Activation_Change(window, event.event))
+              sdl_layer::Activation_Change(window, event.event)) {
         Queue(window, WM_ACTIVATE, *activate, 0);
+        sdl_layer::Follow_Fullscreen_Focus(window);
+      }
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       sdl_layer::Fill_Desktop_If_Not_At_Mode(window, event.data1, event.data2,

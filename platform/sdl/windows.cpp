@@ -13,12 +13,12 @@ constexpr DWORD kThickFrame = 0x00040000L;  // WS_THICKFRAME: user-resizable
 std::map<std::string, WNDCLASSA>& Classes() { return State().classes; }
 
 // A window becomes full-screen here and only here: a pop-up (borderless)
-// window made while a changed display mode is in force takes that mode, as
-// a Win32 program expects after ChangeDisplaySettingsA. A pop-up made at the
-// desktop's own mode, or any framed window, stays a window.
-Uint32 Full_Screen_If_Mode_Changed(Uint32 flags, const SDL_DisplayMode* mode) {
-  return (flags & SDL_WINDOW_BORDERLESS) && mode ? flags | SDL_WINDOW_FULLSCREEN
-                                                 : flags;
+// window made while a changed display mode is in force covers the primary
+// monitor at that mode, as a Win32 program expects after
+// ChangeDisplaySettingsA. A pop-up made at the desktop's own mode, or any
+// framed window, stays a window.
+bool Covers_Monitor(Uint32 flags, const SDL_DisplayMode* mode) {
+  return (flags & SDL_WINDOW_BORDERLESS) && mode;
 }
 
 // SDL_WINDOW_OPENGL comes with the pixel format.
@@ -84,7 +84,12 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
   if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
   window->sdl_window = nullptr;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
-  const Uint32 flags = Full_Screen_If_Mode_Changed(window->sdl_flags, mode);
+  window->fullscreen = Covers_Monitor(window->sdl_flags, mode);
+  // On XWayland SDL's full-screen window takes the mode; elsewhere the mode
+  // is in force already, and the window covers the monitor at its size.
+  const bool sdl_fullscreen = window->fullscreen && On_Xwayland();
+  const Uint32 flags =
+      window->sdl_flags | (sdl_fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
   if (flags & SDL_WINDOW_OPENGL) Keep_Gl_Library_Loaded();
   // Positions are the primary monitor's, as on Windows; a full-screen window
   // fills the monitor it is placed on, which is so the primary one.
@@ -96,9 +101,10 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
     Report_Refusal(win32_call, "SDL_CreateWindow", SDL_GetError());
     return false;
   }
-  if ((flags & SDL_WINDOW_FULLSCREEN) &&
-      SDL_SetWindowDisplayMode(window->sdl_window, mode) != 0)
+  if (sdl_fullscreen && SDL_SetWindowDisplayMode(window->sdl_window, mode) != 0)
     Report_Refusal(win32_call, "SDL_SetWindowDisplayMode", SDL_GetError());
+  if (window->fullscreen && !sdl_fullscreen)
+    Ask_For_Full_Screen(window->sdl_window);
   return true;
 }
 
@@ -193,7 +199,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int) {
     return FALSE;
   const bool was_visible =
       (SDL_GetWindowFlags(hWnd->sdl_window) & SDL_WINDOW_SHOWN) != 0;
-  Show_Keeping_Pointer(hWnd->sdl_window);
+  SDL_ShowWindow(hWnd->sdl_window);
   Settle_Fullscreen_Window(hWnd);
   Report_Size_After_Showing(hWnd);
   Activate_Now(hWnd);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,3 +105,32 @@ TEST_F(DisplayLostTest, OnXorgFullscreenAndWindowed) {
 }
 
 }  // namespace
+
+// The server closes the viewer's connection and runs on, as after xkill or
+// a window manager's force-quit: the viewer says so, not that the server
+// ended, and the guardian gives the desktop its mode back.
+class ConnectionClosedTest : public e2e::Viewer_Fixture {};
+
+TEST_F(ConnectionClosedTest, XkillEndsTheViewerSayingWhatHappened) {
+  for (const char* answer : {"Return", "Escape"}) {
+    const bool fullscreen = answer[0] == 'R';
+    SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
+    Start_Xorg();
+    if (Stopped()) return;
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
+    if (fullscreen) {
+      ASSERT_TRUE(e2e::Wait_For_Mode(e2e::kViewerMode));
+    }
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    ASSERT_EQ(std::system(("xkill -id " + std::to_string(window_->id) +
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_NO_FATAL_FAILURE(Expect_Exit_Code(1, kEndWithinSeconds));
+    const std::string said = viewer_->Errors();
+    EXPECT_NE(said.find("closed Quarnel's connection"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("X server ended"), std::string::npos) << said;
+    EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kDesktopMode));
+  }
+}
