@@ -60,8 +60,8 @@ void Follow_Fullscreen_Focus(HWND window) {
   Layer_State& state = State();
   if (!window->fullscreen || On_Xwayland() || !state.fullscreen_mode) return;
   if (window->activation.focused && !state.holds_screen) {
-    state.holds_screen = Take_Screen_At(state.fullscreen_mode->w,
-                                        state.fullscreen_mode->h);
+    state.holds_screen =
+        Take_Screen_At(state.fullscreen_mode->w, state.fullscreen_mode->h);
   } else if (!window->activation.focused && state.holds_screen) {
     // Switched away from, the full-screen window steps aside and the desktop
     // gets its own mode back, until the window has the focus again.

@@ -170,10 +170,9 @@ bool Take_Screen_At(int width, int height) {
                    "it could not open the X display");
     return false;
   }
-  const char request[] = {kTake, static_cast<char>(width & 0xff),
-                          static_cast<char>(width >> 8),
-                          static_cast<char>(height & 0xff),
-                          static_cast<char>(height >> 8)};
+  const char request[] = {
+      kTake, static_cast<char>(width & 0xff), static_cast<char>(width >> 8),
+      static_cast<char>(height & 0xff), static_cast<char>(height >> 8)};
   char answer = 0;
   return Send(channel, request, sizeof request) &&
          Receive(channel, &answer, kAnswerTimeoutMs) && answer == kDone;

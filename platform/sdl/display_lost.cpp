@@ -40,8 +40,8 @@ int Local_Display_Number(const char* name) {
 // system as the server offers it; -1 when neither takes it.
 int Connect_To_Local_Server(int number) {
   char path[64];
-  const int length = std::snprintf(path, sizeof path, "/tmp/.X11-unix/X%d",
-                                   number);
+  const int length =
+      std::snprintf(path, sizeof path, "/tmp/.X11-unix/X%d", number);
   for (bool abstract : {true, false}) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
@@ -61,7 +61,8 @@ int Connect_To_Local_Server(int number) {
 // ending may still take a connection, but it no longer answers the opening
 // request (whether it would then accept the client or refuse it).
 bool Server_Still_Answers() {
-  const int fd = Connect_To_Local_Server(Local_Display_Number(getenv("DISPLAY")));
+  const int fd =
+      Connect_To_Local_Server(Local_Display_Number(getenv("DISPLAY")));
   if (fd < 0) return false;
   // Byte order 'l', protocol 11.0, no authorisation.
   const unsigned char opening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -70,8 +71,8 @@ bool Server_Still_Answers() {
       static_cast<ssize_t>(sizeof opening)) {
     pollfd ready = {fd, POLLIN, 0};
     char status;
-    answered = poll(&ready, 1, kAnswerTimeoutMs) == 1 &&
-               recv(fd, &status, 1, 0) == 1;
+    answered =
+        poll(&ready, 1, kAnswerTimeoutMs) == 1 && recv(fd, &status, 1, 0) == 1;
   }
   close(fd);
   return answered;

@@ -40,6 +40,7 @@ struct HWND__ {
   Activation activation;
   // Made while a changed mode was in force, to cover the primary monitor.
   bool fullscreen = false;
+  bool shown_under_window_manager = false;
 };
 
 struct HDC__ {
@@ -216,6 +217,15 @@ void Follow_Fullscreen_Focus(HWND window);
 // Asks the window manager to keep the window over its whole monitor, above
 // panels and docks, before the window is shown (x_window.cpp).
 void Ask_For_Full_Screen(SDL_Window* window);
+
+// Whether a window manager runs now: one that follows the EWMH and has not
+// gone (x_window.cpp).
+bool Window_Manager_Runs(_XDisplay* display);
+// Where no window manager runs, nothing else gives the window the keyboard:
+// gives it the focus when it is clicked, or when it loses the focus to
+// nobody because the window manager it was shown under has gone.
+enum class Focus_Taking { kClicked, kWindowManagerGone };
+void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
 
 // The display mode that full-screen windows take, once a mode change has
 // been accepted; null while the desktop's own mode is in force.

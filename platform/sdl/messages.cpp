@@ -89,6 +89,10 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
         Queue(window, WM_ACTIVATE, *activate, 0);
         sdl_layer::Follow_Fullscreen_Focus(window);
       }
+      // A window manager that has just gone leaves the keyboard to nobody.
+      if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        sdl_layer::Take_Focus_Without_Window_Manager(
+            window, sdl_layer::Focus_Taking::kWindowManagerGone);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       sdl_layer::Fill_Desktop_If_Not_At_Mode(window, event.data1, event.data2,
@@ -128,6 +132,12 @@ void Pump_Events() {
         break;
       case SDL_WINDOWEVENT:
         Translate_Window_Event(event.window);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (const HWND clicked =
+                sdl_layer::Find_Window_By_Sdl_Id(event.button.windowID))
+          sdl_layer::Take_Focus_Without_Window_Manager(
+              clicked, sdl_layer::Focus_Taking::kClicked);
         break;
       case SDL_QUIT:
         Translate_Quit();

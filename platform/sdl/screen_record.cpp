@@ -63,8 +63,11 @@ void Read_Screen_Size(Display* display, int* width, int* height) {
 
 Desktop_Mode Read_Desktop_Mode(Display* display) {
   const int screen = DefaultScreen(display);
-  Desktop_Mode desktop{0, 0, DisplayWidthMM(display, screen),
-                       DisplayHeightMM(display, screen), {}};
+  Desktop_Mode desktop{0,
+                       0,
+                       DisplayWidthMM(display, screen),
+                       DisplayHeightMM(display, screen),
+                       {}};
   Read_Screen_Size(display, &desktop.width, &desktop.height);
   XRRScreenResources* resources =
       XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
@@ -85,14 +88,15 @@ Desktop_Mode Read_Desktop_Mode(Display* display) {
 }
 
 std::vector<long> Encoded(const Desktop_Mode& desktop) {
-  std::vector<long> words = {kRecordVersion, desktop.width, desktop.height,
-                             desktop.mm_width, desktop.mm_height,
-                             static_cast<long>(desktop.crtcs.size())};
+  std::vector<long> words = {
+      kRecordVersion,    desktop.width,
+      desktop.height,    desktop.mm_width,
+      desktop.mm_height, static_cast<long>(desktop.crtcs.size())};
   for (const Crtc_Setting& crtc : desktop.crtcs) {
-    words.insert(words.end(), {static_cast<long>(crtc.crtc),
-                               static_cast<long>(crtc.mode), crtc.x, crtc.y,
-                               static_cast<long>(crtc.rotation),
-                               static_cast<long>(crtc.outputs.size())});
+    words.insert(words.end(),
+                 {static_cast<long>(crtc.crtc), static_cast<long>(crtc.mode),
+                  crtc.x, crtc.y, static_cast<long>(crtc.rotation),
+                  static_cast<long>(crtc.outputs.size())});
     for (RROutput output : crtc.outputs)
       words.push_back(static_cast<long>(output));
   }
@@ -112,8 +116,10 @@ std::optional<Desktop_Mode> Decoded(const std::vector<long>& words) {
       !next(&height) || !next(&mm_width) || !next(&mm_height) ||
       !next(&count) || count < 0)
     return std::nullopt;
-  Desktop_Mode desktop{static_cast<int>(width), static_cast<int>(height),
-                       static_cast<int>(mm_width), static_cast<int>(mm_height),
+  Desktop_Mode desktop{static_cast<int>(width),
+                       static_cast<int>(height),
+                       static_cast<int>(mm_width),
+                       static_cast<int>(mm_height),
                        {}};
   for (long i = 0; i < count; ++i) {
     long crtc, mode, x, y, rotation, outputs;
@@ -143,8 +149,8 @@ std::vector<long> Read_Property(Display* display, Atom name, Atom type) {
   unsigned char* data = nullptr;
   std::vector<long> words;
   if (XGetWindowProperty(display, DefaultRootWindow(display), name, 0, 65536,
-                         False, type, &actual_type, &format, &count,
-                         &remaining, &data) == Success &&
+                         False, type, &actual_type, &format, &count, &remaining,
+                         &data) == Success &&
       data && actual_type == type && format == 32) {
     const long* values = reinterpret_cast<const long*>(data);
     words.assign(values, values + count);
@@ -306,8 +312,8 @@ std::optional<XPoint> Pointer_On(Display* display, const XRectangle& area) {
   Window root, child;
   int x, y, window_x, window_y;
   unsigned int buttons;
-  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x,
-                     &y, &window_x, &window_y, &buttons) ||
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y,
+                     &window_x, &window_y, &buttons) ||
       x < area.x || y < area.y || x >= area.x + area.width ||
       y >= area.y + area.height)
     return std::nullopt;

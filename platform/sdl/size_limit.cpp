@@ -5,7 +5,6 @@
 // the desktop allows.
 #include <GL/gl.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -27,20 +26,6 @@ SDL_Rect Desktop_Bounds() {
       SDL_UnionRect(&desktop, &bounds, &desktop);
   }
   return desktop;
-}
-
-// Whether a window manager runs: one that follows the EWMH names its check
-// window on the root.
-bool Window_Manager_Runs(Display* display) {
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type;
-  int format;
-  unsigned long count = 0, remaining;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                     XA_WINDOW, &type, &format, &count, &remaining, &data);
-  if (data) XFree(data);
-  return count == 1;
 }
 
 // Another client's resize, redirected to us: granted within the limit. It
@@ -100,7 +85,7 @@ void Limit_Window_Size(HWND window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window->sdl_window, &info) ||
       info.subsystem != SDL_SYSWM_X11 ||
-      Window_Manager_Runs(info.info.x11.display))
+      sdl_layer::Window_Manager_Runs(info.info.x11.display))
     return;
   static const bool watching = [] {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

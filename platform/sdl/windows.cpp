@@ -200,6 +200,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int) {
   const bool was_visible =
       (SDL_GetWindowFlags(hWnd->sdl_window) & SDL_WINDOW_SHOWN) != 0;
   SDL_ShowWindow(hWnd->sdl_window);
+  if (_XDisplay* display = X_Connection())
+    hWnd->shown_under_window_manager = Window_Manager_Runs(display);
   Settle_Fullscreen_Window(hWnd);
   Report_Size_After_Showing(hWnd);
   Activate_Now(hWnd);

@@ -1,4 +1,5 @@
-// What the layer tells the window manager of a window, beyond what SDL does.
+// What the layer tells the window manager of a window, beyond what SDL does,
+// and what it does itself where no window manager runs.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,9 +19,69 @@ bool X_Window_Of(SDL_Window* window, Display** display, Window* x_window) {
   return true;
 }
 
+bool x_error_seen = false;
+
+int Note_X_Error(Display*, XErrorEvent*) {
+  x_error_seen = true;
+  return 0;
+}
+
+// The window that a window manager following the EWMH names on the root as
+// its own, if it names one.
+Window Named_Check_Window(Display* display, Window on, Atom check) {
+  Atom type;
+  int format;
+  unsigned long count = 0, remaining;
+  unsigned char* data = nullptr;
+  Window named = None;
+  if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &remaining, &data) == Success &&
+      data && count == 1 && format == 32)
+    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return named;
+}
+
+// The focused window, or None when nobody has the keyboard: no window, or
+// whichever window the pointer is in.
+Window Focused_Window(Display* display) {
+  Window focused = None;
+  int revert;
+  XGetInputFocus(display, &focused, &revert);
+  return focused == PointerRoot ? None : focused;
+}
+
 }  // namespace
 
 namespace sdl_layer {
+
+bool Window_Manager_Runs(Display* display) {
+  // A window manager that has gone leaves its word on the root: the window
+  // it names must still be there, and name itself.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window root = DefaultRootWindow(display);
+  const Window named = Named_Check_Window(display, root, check);
+  if (named == None) return false;
+  XSync(display, False);
+  x_error_seen = false;
+  const auto previous = XSetErrorHandler(Note_X_Error);
+  const Window itself = Named_Check_Window(display, named, check);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return !x_error_seen && itself == named;
+}
+
+void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when) {
+  Display* display = X_Connection();
+  if (!display || !window->sdl_window || Window_Manager_Runs(display)) return;
+  // A window manager that has gone leaves the keyboard to nobody. Where none
+  // ever ran, nobody has it only between two windows: the next one shown
+  // takes it.
+  if (when == Focus_Taking::kWindowManagerGone &&
+      (!window->shown_under_window_manager || Focused_Window(display) != None))
+    return;
+  SDL_SetWindowInputFocus(window->sdl_window);
+}
 
 void Ask_For_Full_Screen(SDL_Window* window) {
   Display* display;

@@ -43,3 +43,12 @@ Window_Manager::Window_Manager()
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+bool Window_Manager::End_By(int signal_number) {
+  openbox_.Signal(signal_number);
+  return openbox_.Wait_For_Exit(5).has_value();
+}
+
+}  // namespace e2e

@@ -14,6 +14,10 @@ class Window_Manager {
   Window_Manager(const Window_Manager&) = delete;
   Window_Manager& operator=(const Window_Manager&) = delete;
 
+  // Kills it with this signal, as a crash or the user would, and waits
+  // until it has gone.
+  bool End_By(int signal_number);
+
   // Empty when it runs; else what went wrong.
   const std::string& problem() const { return problem_; }
 
