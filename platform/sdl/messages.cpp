@@ -61,6 +61,33 @@ void Translate_Key(const SDL_KeyboardEvent& key) {
   }
 }
 
+// A grab by another program took the keys' releases too: once it has ended,
+// keys that SDL still has down and the X server has up are let go of.
+void Release_Keys_Let_Go_During_Grab(HWND window) {
+  int count = 0;
+  const Uint8* pressed = SDL_GetKeyboardState(&count);
+  for (int place = 0; place < count; ++place) {
+    const SDL_Scancode scancode = static_cast<SDL_Scancode>(place);
+    if (!pressed[place] || sdl_layer::Key_Is_Down_On_Server(scancode)) continue;
+    SDL_KeyboardEvent up = {};
+    up.type = SDL_KEYUP;
+    up.windowID = SDL_GetWindowID(window->sdl_window);
+    up.keysym.scancode = scancode;
+    up.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    Translate_Key(up);
+  }
+}
+
+void Translate_Grab(const SDL_SysWMEvent& event) {
+  const auto grab = sdl_layer::Keyboard_Grab_Change(event);
+  if (!grab) return;
+  if (grab->sdl_event == SDL_WINDOWEVENT_FOCUS_GAINED)
+    Release_Keys_Let_Go_During_Grab(grab->window);
+  if (const auto activate =
+          sdl_layer::Activation_Change(grab->window, grab->sdl_event))
+    Queue(grab->window, WM_ACTIVATE, *activate, 0);
+}
+
 // Passes on, to the newest window, the withheld releases of keys that the
 // X server now has up.
 void Pass_On_Withheld_Releases() {
@@ -85,10 +112,10 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (const auto activate =
-              sdl_layer::Activation_Change(window, event.event)) {
+              sdl_layer::Activation_Change(window, event.event))
         Queue(window, WM_ACTIVATE, *activate, 0);
-        sdl_layer::Follow_Fullscreen_Focus(window);
-      }
+      // Also when another program's grab had taken the focus already.
+      sdl_layer::Follow_Fullscreen_Focus(window);
       // A window manager that has just gone leaves the keyboard to nobody.
       if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
         sdl_layer::Take_Focus_Without_Window_Manager(
@@ -132,6 +159,9 @@ void Pump_Events() {
         break;
       case SDL_WINDOWEVENT:
         Translate_Window_Event(event.window);
+        break;
+      case SDL_SYSWMEVENT:
+        Translate_Grab(event.syswm);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (const HWND clicked =

@@ -46,6 +46,7 @@ int main(int, char**) {
   // when a signal ends it, the layer's handlers or its guardian do.
   std::atexit(SDL_Quit);
   sdl_layer::Prepare_For_Xwayland();
+  sdl_layer::Watch_X_Events();
   sdl_layer::Handle_Exit_Signals();
   sdl_layer::End_When_Display_Lost();
 

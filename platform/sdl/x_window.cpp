@@ -100,3 +100,34 @@ void Ask_For_Full_Screen(SDL_Window* window) {
 }
 
 }  // namespace sdl_layer
+
+namespace sdl_layer {
+
+void Watch_X_Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+std::optional<Grab_Change> Keyboard_Grab_Change(const SDL_SysWMEvent& event) {
+  if (!event.msg || event.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+  const XEvent& x_event = event.msg->msg.x11.event;
+  if (x_event.type != FocusIn && x_event.type != FocusOut) return std::nullopt;
+  const XFocusChangeEvent& focus = x_event.xfocus;
+  // Grabbing the keyboard takes it from the focused window with a FocusOut
+  // of mode NotifyGrab, and gives it back with a FocusIn of NotifyUngrab.
+  const bool grabbed = focus.type == FocusOut && focus.mode == NotifyGrab;
+  const bool released = focus.type == FocusIn && focus.mode == NotifyUngrab;
+  if ((!grabbed && !released) || focus.detail == NotifyInferior ||
+      focus.detail == NotifyPointer)
+    return std::nullopt;
+  for (HWND window : Windows()) {
+    Display* display;
+    Window x_window;
+    if (window->sdl_window &&
+        X_Window_Of(window->sdl_window, &display, &x_window) &&
+        x_window == focus.window)
+      return Grab_Change{
+          window, static_cast<Uint8>(grabbed ? SDL_WINDOWEVENT_FOCUS_LOST
+                                             : SDL_WINDOWEVENT_FOCUS_GAINED)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace sdl_layer

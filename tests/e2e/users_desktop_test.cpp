@@ -221,6 +221,61 @@ TEST_F(UsersDesktopTest, AMonitorTheUserTurnedOffStaysOff) {
   EXPECT_EQ(e2e::Monitors(), users) << e2e::Described(e2e::Monitors());
 }
 
+bool Grab_Is_Held() {
+  return test_support::Output_Of("xprop -root _QUARNEL_TEST_GRAB 2>/dev/null")
+             .find("= 1") != std::string::npos;
+}
+
+// Another program grabs the keyboard and the pointer while the viewer has
+// the focus, as a screen locker does: the pointer is free for as long as
+// the grab lasts, motion turns nothing, and afterwards the view is as it
+// was, the pointer held again.
+TEST_F(UsersDesktopTest, AnotherProgramsGrabTakesTheFocus) {
+  for (const char* answer : {"Escape", "Return"}) {
+    const bool fullscreen = answer[0] == 'R';
+    SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
+    Start_Xorg();
+    if (Stopped()) return;
+    window_manager_ = std::make_unique<e2e::Window_Manager>();
+    ASSERT_EQ(window_manager_->problem(), "");
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    const e2e::Point centre = {320, 240};  // where the viewer holds it
+
+    test_support::Child_Process grabber(
+        std::vector<std::string>{QUARNEL_GRABBER});
+    ASSERT_TRUE(e2e::Poll(5, Grab_Is_Held));
+    const auto pointer_stays_at = [](int x, int y) {
+      e2e::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+      for (int look = 0; look < 10; ++look) {
+        e2e::Sleep(0.1);
+        const e2e::Point now = e2e::Cursor_Position();
+        if (now.x != x || now.y != y) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(pointer_stays_at(centre.x + 300, centre.y));
+    EXPECT_TRUE(pointer_stays_at(centre.x, centre.y + 100));
+    EXPECT_EQ(grabber.Wait_For_Exit(0), std::nullopt) << "the grab ended";
+
+    grabber.Signal(SIGTERM);
+    ASSERT_TRUE(grabber.Wait_For_Exit(5));
+    EXPECT_TRUE(e2e::Poll(5, [&] {
+      const e2e::Point now = e2e::Cursor_Position();
+      return now.x == 320 && now.y == 240;
+    })) << "the pointer was not held again";
+    e2e::Sleep(0.3);
+    const auto report = test_support::Compare_With_Model(
+        test_support::Start_View(),
+        e2e::Client_Area(e2e::Take_Screenshot(), window_->x, window_->y));
+    EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
+    EXPECT_GT(report.Matched(Surface::kSphere), 500);
+    ASSERT_TRUE(e2e::Xdotool("key Escape"));
+    Expect_Exit_Code(0);
+    window_manager_.reset();
+  }
+}
+
 // The window manager goes while the viewer runs (a crash, or the user ends
 // it): the viewer takes the keyboard back, or takes it when clicked, and
 // then F1 and Escape work as before, full-screen covering the monitor.

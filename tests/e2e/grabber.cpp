@@ -1,0 +1,48 @@
+// Another program's grab, as a screen locker or a window switcher takes it:
+// grabs the keyboard and the pointer on the root window, says so with a
+// property on the root (_QUARNEL_TEST_GRAB), and holds them until SIGTERM.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+volatile sig_atomic_t ending = 0;
+
+void End(int) { ending = 1; }
+
+bool Grab(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  return XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
+                       CurrentTime) == GrabSuccess &&
+         XGrabPointer(display, root, False, PointerMotionMask, GrabModeAsync,
+                      GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+}
+
+}  // namespace
+
+int main() {
+  std::signal(SIGTERM, End);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  bool grabbed = false;
+  for (int attempt = 0; attempt < 50 && !grabbed; ++attempt) {
+    grabbed = Grab(display);
+    if (!grabbed) usleep(100000);
+  }
+  if (!grabbed) return 2;
+  const Atom marker = XInternAtom(display, "_QUARNEL_TEST_GRAB", False);
+  const long one = 1;
+  XChangeProperty(display, DefaultRootWindow(display), marker, XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&one),
+                  1);
+  XSync(display, False);
+  while (!ending) usleep(20000);
+  XDeleteProperty(display, DefaultRootWindow(display), marker);
+  XUngrabPointer(display, CurrentTime);
+  XUngrabKeyboard(display, CurrentTime);
+  XCloseDisplay(display);
+  return 0;
+}
