@@ -227,14 +227,15 @@ bool Window_Manager_Runs(_XDisplay* display);
 enum class Focus_Taking { kClicked, kWindowManagerGone };
 void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
 
-// Another program's keyboard grab (a screen locker, a switcher) begun or
-// ended on a window of ours, which SDL itself ignores (x_window.cpp): the
-// window loses the focus for as long as it lasts, as the SDL event says.
+// Another program's grab of the keyboard or the pointer (a screen locker, a
+// switcher) begun or ended on a window of ours, which SDL itself ignores
+// (x_window.cpp): the window loses the focus for as long as it lasts, as the
+// SDL event says.
 struct Grab_Change {
   HWND window;
   Uint8 sdl_event;  // SDL_WINDOWEVENT_FOCUS_LOST or _GAINED
 };
-std::optional<Grab_Change> Keyboard_Grab_Change(const SDL_SysWMEvent& event);
+std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event);
 // Has SDL hand the layer the X events that it reads, for the above.
 void Watch_X_Events();
 

@@ -79,7 +79,7 @@ void Release_Keys_Let_Go_During_Grab(HWND window) {
 }
 
 void Translate_Grab(const SDL_SysWMEvent& event) {
-  const auto grab = sdl_layer::Keyboard_Grab_Change(event);
+  const auto grab = sdl_layer::Grab_Change_Of(event);
   if (!grab) return;
   if (grab->sdl_event == SDL_WINDOWEVENT_FOCUS_GAINED)
     Release_Keys_Let_Go_During_Grab(grab->window);

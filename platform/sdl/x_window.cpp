@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <optional>
+
 #include "platform/sdl/layer.h"
 
 namespace {
@@ -49,6 +51,52 @@ Window Focused_Window(Display* display) {
   int revert;
   XGetInputFocus(display, &focused, &revert);
   return focused == PointerRoot ? None : focused;
+}
+
+// A grab by another client, begun or ended, as the window it touches hears
+// of it.
+struct Grab_Event {
+  Window window;
+  bool begun;
+};
+
+std::optional<Grab_Event> Grab_Event_Of(const XEvent& event) {
+  // Grabbing the keyboard takes it from the focused window with a FocusOut
+  // of mode NotifyGrab, and gives it back with a FocusIn of NotifyUngrab.
+  if (event.type == FocusIn || event.type == FocusOut) {
+    const XFocusChangeEvent& focus = event.xfocus;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer)
+      return std::nullopt;
+    if (focus.type == FocusOut && focus.mode == NotifyGrab)
+      return Grab_Event{focus.window, true};
+    if (focus.type == FocusIn && focus.mode == NotifyUngrab)
+      return Grab_Event{focus.window, false};
+  }
+  // Grabbing the pointer takes it from the window it is in with a
+  // LeaveNotify of mode NotifyGrab, and so on. On XWayland SDL's relative
+  // mode grabs the pointer itself, so only the keyboard counts there.
+  if ((event.type == EnterNotify || event.type == LeaveNotify) &&
+      !sdl_layer::On_Xwayland()) {
+    const XCrossingEvent& crossing = event.xcrossing;
+    if (crossing.detail == NotifyInferior) return std::nullopt;
+    if (crossing.type == LeaveNotify && crossing.mode == NotifyGrab)
+      return Grab_Event{crossing.window, true};
+    if (crossing.type == EnterNotify && crossing.mode == NotifyUngrab)
+      return Grab_Event{crossing.window, false};
+  }
+  return std::nullopt;
+}
+
+HWND Window_With_X_Id(Window wanted) {
+  for (HWND window : sdl_layer::Windows()) {
+    Display* display;
+    Window x_window;
+    if (window->sdl_window &&
+        X_Window_Of(window->sdl_window, &display, &x_window) &&
+        x_window == wanted)
+      return window;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -105,29 +153,21 @@ namespace sdl_layer {
 
 void Watch_X_Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
-std::optional<Grab_Change> Keyboard_Grab_Change(const SDL_SysWMEvent& event) {
+std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event) {
   if (!event.msg || event.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
-  const XEvent& x_event = event.msg->msg.x11.event;
-  if (x_event.type != FocusIn && x_event.type != FocusOut) return std::nullopt;
-  const XFocusChangeEvent& focus = x_event.xfocus;
-  // Grabbing the keyboard takes it from the focused window with a FocusOut
-  // of mode NotifyGrab, and gives it back with a FocusIn of NotifyUngrab.
-  const bool grabbed = focus.type == FocusOut && focus.mode == NotifyGrab;
-  const bool released = focus.type == FocusIn && focus.mode == NotifyUngrab;
-  if ((!grabbed && !released) || focus.detail == NotifyInferior ||
-      focus.detail == NotifyPointer)
+  const std::optional<Grab_Event> grab =
+      Grab_Event_Of(event.msg->msg.x11.event);
+  if (!grab) return std::nullopt;
+  const HWND window = Window_With_X_Id(grab->window);
+  if (!window) return std::nullopt;
+  // A grab that ends gives the focus back only to the window that has it:
+  // it may have gone elsewhere while the pointer was grabbed.
+  if (!grab->begun &&
+      Focused_Window(event.msg->msg.x11.event.xany.display) != grab->window)
     return std::nullopt;
-  for (HWND window : Windows()) {
-    Display* display;
-    Window x_window;
-    if (window->sdl_window &&
-        X_Window_Of(window->sdl_window, &display, &x_window) &&
-        x_window == focus.window)
-      return Grab_Change{
-          window, static_cast<Uint8>(grabbed ? SDL_WINDOWEVENT_FOCUS_LOST
+  return Grab_Change{
+      window, static_cast<Uint8>(grab->begun ? SDL_WINDOWEVENT_FOCUS_LOST
                                              : SDL_WINDOWEVENT_FOCUS_GAINED)};
-  }
-  return std::nullopt;
 }
 
 }  // namespace sdl_layer

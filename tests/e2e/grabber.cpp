@@ -1,11 +1,13 @@
 // Another program's grab, as a screen locker or a window switcher takes it:
-// grabs the keyboard and the pointer on the root window, says so with a
-// property on the root (_QUARNEL_TEST_GRAB), and holds them until SIGTERM.
+// grabs the keyboard and the pointer on the root window (only the pointer,
+// given "pointer"), says so with a property on the root
+// (_QUARNEL_TEST_GRAB), and holds them until SIGTERM.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -13,23 +15,25 @@ volatile sig_atomic_t ending = 0;
 
 void End(int) { ending = 1; }
 
-bool Grab(Display* display) {
+bool Grab(Display* display, bool keyboard) {
   const Window root = DefaultRootWindow(display);
-  return XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
-                       CurrentTime) == GrabSuccess &&
+  return (!keyboard ||
+          XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
+                        CurrentTime) == GrabSuccess) &&
          XGrabPointer(display, root, False, PointerMotionMask, GrabModeAsync,
                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool keyboard = !(argc > 1 && std::strcmp(argv[1], "pointer") == 0);
   std::signal(SIGTERM, End);
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   bool grabbed = false;
   for (int attempt = 0; attempt < 50 && !grabbed; ++attempt) {
-    grabbed = Grab(display);
+    grabbed = Grab(display, keyboard);
     if (!grabbed) usleep(100000);
   }
   if (!grabbed) return 2;

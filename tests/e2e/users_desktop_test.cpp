@@ -227,23 +227,32 @@ bool Grab_Is_Held() {
 }
 
 // Another program grabs the keyboard and the pointer while the viewer has
-// the focus, as a screen locker does: the pointer is free for as long as
-// the grab lasts, motion turns nothing, and afterwards the view is as it
-// was, the pointer held again.
+// the focus, as a screen locker does, or the pointer alone: the pointer is
+// free for as long as the grab lasts, motion turns nothing, and afterwards
+// the view is as it was, the pointer held again.
 TEST_F(UsersDesktopTest, AnotherProgramsGrabTakesTheFocus) {
-  for (const char* answer : {"Escape", "Return"}) {
-    const bool fullscreen = answer[0] == 'R';
-    SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* grabbed;
+  };
+  const Case cases[] = {
+      {"windowed, keyboard and pointer", "Escape", "both"},
+      {"full-screen, keyboard and pointer", "Return", "both"},
+      {"windowed, the pointer alone", "Escape", "pointer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Start_Xorg();
     if (Stopped()) return;
     window_manager_ = std::make_unique<e2e::Window_Manager>();
     ASSERT_EQ(window_manager_->problem(), "");
-    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, c.answer));
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
     const e2e::Point centre = {320, 240};  // where the viewer holds it
 
     test_support::Child_Process grabber(
-        std::vector<std::string>{QUARNEL_GRABBER});
+        std::vector<std::string>{QUARNEL_GRABBER, c.grabbed});
     ASSERT_TRUE(e2e::Poll(5, Grab_Is_Held));
     const auto pointer_stays_at = [](int x, int y) {
       e2e::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
