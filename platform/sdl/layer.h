@@ -239,6 +239,24 @@ std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event);
 // Has SDL hand the layer the X events that it reads, for the above.
 void Watch_X_Events();
 
+// The application's icon, at each size the build drew it (app_icon.cpp,
+// made by the build from its SVG): square, 8-bit RGBA rows, top row first.
+struct Icon_Image {
+  int size;
+  const unsigned char* rgba;
+};
+struct Icon_Images {
+  const Icon_Image* first;
+  std::size_t count;
+  const Icon_Image* begin() const { return first; }
+  const Icon_Image* end() const { return first + count; }
+};
+Icon_Images App_Icon();
+// The handle LoadIconA gives for it, and showing it as the window's icon,
+// where window managers and docks look for it (_NET_WM_ICON).
+HICON App_Icon_Handle();
+void Show_App_Icon(SDL_Window* window);
+
 // The display mode that full-screen windows take, once a mode change has
 // been accepted; null while the desktop's own mode is in force.
 const SDL_DisplayMode* Fullscreen_Mode();

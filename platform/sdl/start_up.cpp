@@ -33,6 +33,9 @@ int main(int, char**) {
   // screen position, which needs X: use it (XWayland on Wayland desktops)
   // unless the user asked for another video driver.
   setenv("SDL_VIDEODRIVER", "x11", 0);
+  // Desktops tie a window to its menu entry by its class (the entry's
+  // StartupWMClass), whatever the program file is called.
+  setenv("SDL_VIDEO_X11_WMCLASS", "quarnel", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     return Cannot_Start(std::string("SDL says: ") + SDL_GetError());
   if (!Shows_Windows(SDL_GetCurrentVideoDriver())) {

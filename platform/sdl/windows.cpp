@@ -105,6 +105,9 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
     Report_Refusal(win32_call, "SDL_SetWindowDisplayMode", SDL_GetError());
   if (window->fullscreen && !sdl_fullscreen)
     Ask_For_Full_Screen(window->sdl_window);
+  const auto found = Classes().find(window->class_name);
+  if (found != Classes().end() && found->second.hIcon == App_Icon_Handle())
+    Show_App_Icon(window->sdl_window);
   return true;
 }
 
@@ -123,8 +126,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
-  // Stock icons have no meaning here; the handle only has to be non-null.
-  return reinterpret_cast<HICON>(const_cast<char*>(lpIconName));
+  // X has no system-wide icons such as Windows' own logo: the program's
+  // windows show the application's icon, whichever one is asked for.
+  return lpIconName ? App_Icon_Handle() : nullptr;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {

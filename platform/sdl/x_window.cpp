@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/sdl/layer.h"
 
@@ -129,6 +130,35 @@ void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when) {
       (!window->shown_under_window_manager || Focused_Window(display) != None))
     return;
   SDL_SetWindowInputFocus(window->sdl_window);
+}
+
+HICON App_Icon_Handle() {
+  static char token;
+  return reinterpret_cast<HICON>(&token);
+}
+
+void Show_App_Icon(SDL_Window* window) {
+  Display* display;
+  Window x_window;
+  if (!X_Window_Of(window, &display, &x_window)) return;
+  // Each image is its width, its height and its pixels, one CARDINAL each
+  // as 0xAARRGGBB.
+  std::vector<unsigned long> icon;
+  for (const Icon_Image& image : App_Icon()) {
+    icon.push_back(static_cast<unsigned long>(image.size));
+    icon.push_back(static_cast<unsigned long>(image.size));
+    const unsigned char* pixel = image.rgba;
+    for (int i = 0; i < image.size * image.size; ++i, pixel += 4)
+      icon.push_back(static_cast<unsigned long>(pixel[3]) << 24 |
+                     static_cast<unsigned long>(pixel[0]) << 16 |
+                     static_cast<unsigned long>(pixel[1]) << 8 | pixel[2]);
+  }
+  XChangeProperty(display, x_window,
+                  XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(icon.data()),
+                  static_cast<int>(icon.size()));
+  XFlush(display);
 }
 
 void Ask_For_Full_Screen(SDL_Window* window) {

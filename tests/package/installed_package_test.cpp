@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/viewer_fixture.h"
+#include "tests/e2e/window_identity.h"
 
 namespace {
 
@@ -75,21 +76,6 @@ std::vector<std::string> Package_Paths() {
 bool Is_Directory(const std::string& path) { return path.back() == '/'; }
 
 // The keys of a desktop entry's [Desktop Entry] group.
-std::map<std::string, std::string> Desktop_Entry(const std::string& path) {
-  std::ifstream file(path);
-  std::map<std::string, std::string> keys;
-  bool in_group = false;
-  for (std::string line; std::getline(file, line);) {
-    if (!line.empty() && line[0] == '[') {
-      in_group = line == "[Desktop Entry]";
-    } else if (in_group && line.find('=') != std::string::npos) {
-      const auto equals = line.find('=');
-      keys[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-  }
-  return keys;
-}
-
 struct Png_Size {
   unsigned width = 0, height = 0;
 };
@@ -147,6 +133,10 @@ class InstalledPackageTest : public e2e::Viewer_Fixture {
     ASSERT_NO_FATAL_FAILURE(
         Start_Viewer_Answering({kInstalledViewer}, "Escape"));
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    // Desktops tie the window to its menu entry by its class.
+    const std::string entry = kData + "/applications/" + kAppId + ".desktop";
+    EXPECT_EQ(e2e::Wm_Class_Of(window_->id),
+              e2e::Desktop_Entry(entry)["StartupWMClass"]);
     const auto report = test_support::Compare_With_Model(
         test_support::Start_View(), e2e::Client_Area(e2e::Take_Screenshot()));
     EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
@@ -162,7 +152,7 @@ void Expect_Menu_Entry_And_Icon() {
   ASSERT_TRUE(Exists(entry));
   const auto validation = Run_Command("desktop-file-validate '" + entry + "'");
   EXPECT_EQ(validation.status, 0) << validation.output;
-  auto keys = Desktop_Entry(entry);
+  auto keys = e2e::Desktop_Entry(entry);
   EXPECT_EQ(keys["Type"], "Application");
   EXPECT_EQ(keys["Terminal"], "false");
   // The menu starts "quarnel" from PATH: the installed viewer.

@@ -1,0 +1,18 @@
+# Writes OUTPUT, a C++ source holding the icon's RGBA pixels read from
+# DIR/SIZE.rgba for each of SIZES (comma-separated): see QuarnelIcon.cmake.
+string(REPLACE "," ";" sizes "${SIZES}")
+set(text "// Made by the build from the application's SVG icon: do not edit.\n")
+string(APPEND text "#include \"platform/sdl/layer.h\"\n\nnamespace {\n\n")
+set(images "")
+foreach(size ${sizes})
+  file(READ ${DIR}/${size}.rgba hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "const unsigned char kPixels${size}[] = {\n${bytes}};\n\n")
+  string(APPEND images "    {${size}, kPixels${size}},\n")
+endforeach()
+string(APPEND text "const sdl_layer::Icon_Image kImages[] = {\n${images}};\n\n")
+string(APPEND text "}  // namespace\n\nnamespace sdl_layer {\n\n")
+string(APPEND text "Icon_Images App_Icon() {\n")
+string(APPEND text "  return {kImages, sizeof kImages / sizeof kImages[0]};\n}\n\n")
+string(APPEND text "}  // namespace sdl_layer\n")
+file(WRITE ${OUTPUT} "${text}")
