@@ -50,6 +50,8 @@ windows_packages=(
   # MinGW-w64 with POSIX threads (GoogleTest needs std::mutex), and
   # dpkg-dev for unpacking freeglut's Debian source
   g++-mingw-w64-x86-64-posix dpkg-dev
+  # the program's icon, drawn from its SVG, and its resources listed
+  librsvg2-bin imagemagick icoutils
   # 64-bit Wine only, and the X and GL libraries its display driver loads
   wine wine64 libgl1 libglx-mesa0 libxrandr2 libxxf86vm1 libxcomposite1
   libxi6 libxrender1 libxcursor1 libxinerama1 libxfixes3
