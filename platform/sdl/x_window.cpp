@@ -1,5 +1,8 @@
-// What the layer tells the window manager of a window, beyond what SDL does,
-// and what it does itself where no window manager runs.
+// What X tells or hears of the layer's windows beyond what SDL does: the
+// window manager is asked for full-screen and shown the application's icon;
+// other programs' grabs, which SDL ignores, are read from SDL's X events;
+// and where no window manager runs, the layer gives its window the keyboard
+// itself.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
