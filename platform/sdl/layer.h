@@ -219,7 +219,8 @@ void Follow_Fullscreen_Focus(HWND window);
 void Ask_For_Full_Screen(SDL_Window* window);
 
 // Whether a window manager runs now: one that follows the EWMH and has not
-// gone (x_window.cpp).
+// gone (x_window.cpp). The word on the root of one that has gone is taken
+// away: GLUT would end the program on it.
 bool Window_Manager_Runs(_XDisplay* display);
 // Where no window manager runs, nothing else gives the window the keyboard:
 // gives it the focus when it is clicked, or when it loses the focus to

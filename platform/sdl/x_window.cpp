@@ -109,18 +109,28 @@ namespace sdl_layer {
 
 bool Window_Manager_Runs(Display* display) {
   // A window manager that has gone leaves its word on the root: the window
-  // it names must still be there, and name itself.
+  // it names must still be there, and name itself. A word naming a window
+  // that has gone is taken away, with the server grabbed so that no new
+  // window manager's word goes with it: GLUT, as it starts, ends the program
+  // on such a word.
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   const Window root = DefaultRootWindow(display);
+  XGrabServer(display);
   const Window named = Named_Check_Window(display, root, check);
-  if (named == None) return false;
-  XSync(display, False);
-  x_error_seen = false;
-  const auto previous = XSetErrorHandler(Note_X_Error);
-  const Window itself = Named_Check_Window(display, named, check);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return !x_error_seen && itself == named;
+  bool runs = false;
+  if (named != None) {
+    XSync(display, False);
+    x_error_seen = false;
+    const auto previous = XSetErrorHandler(Note_X_Error);
+    const Window itself = Named_Check_Window(display, named, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    runs = !x_error_seen && itself == named;
+    if (x_error_seen) XDeleteProperty(display, root, check);
+  }
+  XUngrabServer(display);
+  XFlush(display);
+  return runs;
 }
 
 void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when) {

@@ -330,4 +330,33 @@ TEST_F(UsersDesktopTest, WithoutTheWindowManagerKeysStillWork) {
   }
 }
 
+// The window manager is killed while the start question waits: No, clicked,
+// still opens the start view (GLUT, starting, would end the program on the
+// word the window manager left on the root), and Escape ends it.
+TEST_F(UsersDesktopTest, WindowManagerKilledAtTheQuestion) {
+  Start_Xorg();
+  if (Stopped()) return;
+  window_manager_ = std::make_unique<e2e::Window_Manager>();
+  ASSERT_EQ(window_manager_->problem(), "");
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  ASSERT_TRUE(e2e::Wait_Until_Framed(*question_));
+  ASSERT_TRUE(window_manager_->End_By(SIGKILL));
+  e2e::Sleep(0.5);  // the box goes back to the root window
+  // Yes and No sit side by side at the foot of the box, No to the right of
+  // its middle.
+  ASSERT_TRUE(e2e::Poll(5, [this] {
+    question_ = e2e::Find_Window(kStartQuestion);
+    if (!question_) return true;  // answered by an earlier click
+    e2e::Xdotool("mousemove " +
+                 std::to_string(question_->x + question_->width / 2 + 45) +
+                 " " + std::to_string(question_->y + question_->height - 25) +
+                 " click 1");
+    return e2e::Wait_Until_Gone(kStartQuestion, 1);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  Expect_Start_Picture_At_Origin();
+  ASSERT_TRUE(e2e::Xdotool("key Escape"));
+  Expect_Exit_Code(0);
+}
+
 }  // namespace

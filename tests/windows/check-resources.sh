@@ -16,7 +16,7 @@ grep -q 'type=group_icon' <<<"$listing" || fail "no icon"
 grep -q 'type=version' <<<"$listing" || fail "no version resource"
 # The strings are UTF-16: without their zero bytes, each key runs into its
 # value.
-strings=$("$wrestool" -x --type=version "$exe" | tr -d '\000')
+strings=$("$wrestool" -x --raw --type=version "$exe" | tr -d '\000')
 for key in FileVersion ProductVersion; do
   grep -q "$key$version" <<<"$strings" || fail "$key is not $version"
 done
