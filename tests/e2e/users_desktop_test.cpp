@@ -79,6 +79,31 @@ class UsersDesktopTest : public e2e::Viewer_Fixture {
     return nullptr;
   }
 
+  // F1 makes the viewer's window anew: waits until the new one has the
+  // keyboard and shows its picture, so that the next key reaches it.
+  void Switch_With_F1() {
+    const std::string before = Focused_Window();
+    ASSERT_TRUE(e2e::Xdotool("key F1"));
+    ASSERT_TRUE(e2e::Poll(10,
+                          [&] {
+                            const std::string now = Focused_Window();
+                            return now != before &&
+                                   test_support::Output_Of(
+                                       "xdotool getwindowname " + now +
+                                       " 2>/dev/null") ==
+                                       std::string(e2e::kTitle) + "\n";
+                          }))
+        << "no new window took the keyboard; " << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  }
+
+  static std::string Focused_Window() {
+    std::string id =
+        test_support::Output_Of("xdotool getwindowfocus 2>/dev/null");
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
   std::unique_ptr<e2e::Window_Manager> window_manager_;
 };
 
@@ -181,10 +206,9 @@ TEST_F(UsersDesktopTest, TheUsersOwnModeChangeStays) {
   ASSERT_TRUE(Xrandr("--output DUMMY0 --mode 800x600"));
   ASSERT_TRUE(e2e::Wait_For_Mode(kUsersOwnMode));
 
-  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
   EXPECT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
-  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());  // and takes keys
-  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
   EXPECT_TRUE(e2e::Wait_For_Mode(kUsersOwnMode))
       << e2e::Described(e2e::Monitors()) << ", screen " << e2e::Screen_Size()
       << "; " << viewer_->Errors();
@@ -209,11 +233,10 @@ TEST_F(UsersDesktopTest, AMonitorTheUserTurnedOffStaysOff) {
 
   const std::vector<e2e::Monitor> fullscreen = {
       {"DUMMY0", 0, 0, 640, 480, true}};
-  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
   EXPECT_TRUE(e2e::Poll(5, [&] { return e2e::Monitors() == fullscreen; }))
       << e2e::Described(e2e::Monitors());
-  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());  // and takes keys
-  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
   EXPECT_TRUE(e2e::Poll(5, [&] { return e2e::Monitors() == users; }))
       << e2e::Described(e2e::Monitors());
   ASSERT_TRUE(e2e::Xdotool("key Escape"));
@@ -312,10 +335,9 @@ TEST_F(UsersDesktopTest, WithoutTheWindowManagerKeysStillWork) {
     // A click on the viewer, as a user whose keys found nothing would.
     ASSERT_TRUE(e2e::Xdotool("mousemove 320 240 click 1"));
 
-    ASSERT_TRUE(e2e::Xdotool("key F1"));
+    ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
     EXPECT_TRUE(e2e::Wait_For_Mode(fullscreen ? kDesktopMode : kViewerMode))
         << viewer_->Errors();
-    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
     if (!fullscreen) {
       // Full-screen now, without a window manager: over the whole monitor.
       EXPECT_EQ(window_->x, 0);
