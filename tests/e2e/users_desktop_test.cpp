@@ -277,6 +277,9 @@ TEST_F(UsersDesktopTest, AnotherProgramsGrabTakesTheFocus) {
     test_support::Child_Process grabber(
         std::vector<std::string>{QUARNEL_GRABBER, c.grabbed});
     ASSERT_TRUE(e2e::Poll(5, Grab_Is_Held));
+    // The viewer hears of the grab with its next look at its events, a
+    // frame at most after the grab began: no hand moves faster than that.
+    e2e::Sleep(0.3);
     const auto pointer_stays_at = [](int x, int y) {
       e2e::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
       for (int look = 0; look < 10; ++look) {
