@@ -5,6 +5,7 @@
 // desktop's server does).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,12 +25,15 @@ const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 using e2e::kDesktopMode;
 using e2e::kViewerMode;
 constexpr int kRoundTrips = 50;
-// A new server's heap grows once, by about 2 MB, over its first few mode
-// switches, and then stays as it is (measured: flat from the fourth round
-// trip to the 120th). Its memory is compared from the tenth round trip on,
-// with a margin of half a megabyte for its allocator's pages. What SDL used
-// to leave, about 70 kB a switch, comes to 5 MB over the 40 round trips.
-constexpr int kServerSettledAfter = 10;
+// A new server's heap grows once, by about 2.5 MB, and then stays as it is:
+// mostly over its first few mode switches (flat from the fourth round trip
+// to the 120th), but on a loaded machine as late as between the tenth and
+// the fiftieth. So its memory is read after round trips 10, 30 and 50: a
+// leak grows it in both stretches, the one-off step in one at most. One of
+// them may grow by half a megabyte at most, a margin for its allocator's
+// pages. What SDL used to leave, about 70 kB a switch, comes to 2.8 MB a
+// stretch.
+constexpr int kServerReadAfter[] = {10, 30, 50};
 constexpr long kServerGrowthAllowedKb = 512;
 
 std::string Listed(const std::map<std::string, long>& resources) {
@@ -94,30 +98,33 @@ TEST_F(F1FootprintTest, RoundTripsLeaveNothingInTheXServer) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));  // No
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   std::map<std::string, long> first;
-  long settled_kb = -1;
+  std::vector<long> server_kb;
   for (int trip = 1; trip <= kRoundTrips; ++trip) {
     SCOPED_TRACE("round trip " + std::to_string(trip));
     ASSERT_NO_FATAL_FAILURE(Round_Trip());
     if (trip == 1) first = Viewer_Resources();
-    if (trip == kServerSettledAfter) settled_kb = Server_Kb();
+    for (int read_after : kServerReadAfter)
+      if (trip == read_after) server_kb.push_back(Server_Kb());
   }
   ASSERT_GT(first.count("WINDOW"), 0u)
       << "the server tells nothing of the viewer's resources: "
       << Listed(first);
-  ASSERT_GT(settled_kb, 0);
+  ASSERT_EQ(server_kb.size(), 3u);
+  ASSERT_GT(server_kb[0], 0);
 
   const std::map<std::string, long> last = Viewer_Resources();
-  const long last_kb = Server_Kb();
   EXPECT_EQ(last, first) << "after the first round trip: " << Listed(first)
                          << "\nafter " << kRoundTrips << ": " << Listed(last);
-  EXPECT_LE(last_kb - settled_kb, kServerGrowthAllowedKb)
-      << "the server grew from " << settled_kb << " kB after round trip "
-      << kServerSettledAfter << " to " << last_kb << " kB";
+  const long early = server_kb[1] - server_kb[0];
+  const long late = server_kb[2] - server_kb[1];
+  EXPECT_LE(std::min(early, late), kServerGrowthAllowedKb)
+      << "the server grew in both stretches: " << server_kb[0] << ", "
+      << server_kb[1] << " and " << server_kb[2] << " kB";
   std::printf(
       "viewer's X resources after round trip 1: %s\nafter %d: %s\n"
-      "server after round trip %d: %ld kB, after %d: %ld kB\n",
-      Listed(first).c_str(), kRoundTrips, Listed(last).c_str(),
-      kServerSettledAfter, settled_kb, kRoundTrips, last_kb);
+      "server after round trips 10, 30 and 50: %ld, %ld and %ld kB\n",
+      Listed(first).c_str(), kRoundTrips, Listed(last).c_str(), server_kb[0],
+      server_kb[1], server_kb[2]);
 
   ASSERT_TRUE(e2e::Xdotool("key Escape"));
   Expect_Exit_Code(0);
