@@ -41,6 +41,9 @@ struct HWND__ {
   // Made while a changed mode was in force, to cover the primary monitor.
   bool fullscreen = false;
   bool shown_under_window_manager = false;
+  // Another program holds the keyboard or the pointer it had: the focus
+  // that SDL reports meanwhile is not the window's.
+  bool grabbed_away = false;
 };
 
 struct HDC__ {

@@ -106,6 +106,15 @@ void Pass_On_Withheld_Releases() {
 void Translate_Window_Event(const SDL_WindowEvent& event) {
   const HWND window = sdl_layer::Find_Window_By_Sdl_Id(event.windowID);
   if (!window) return;
+  // X tells of focus changes during another program's grab too (a window
+  // manager may focus the window then): the window gets the focus once the
+  // grab ends. A real loss of the focus ends the grab's hold on it.
+  if (window->grabbed_away) {
+    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) return;
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+        event.event == SDL_WINDOWEVENT_MINIMIZED)
+      window->grabbed_away = false;
+  }
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_RESTORED:

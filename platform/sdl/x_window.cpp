@@ -198,15 +198,21 @@ void Watch_X_Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
 std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event) {
   if (!event.msg || event.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
-  const std::optional<Grab_Event> grab =
-      Grab_Event_Of(event.msg->msg.x11.event);
-  if (!grab) return std::nullopt;
-  const HWND window = Window_With_X_Id(grab->window);
+  const XEvent& x_event = event.msg->msg.x11.event;
+  std::optional<Grab_Event> grab = Grab_Event_Of(x_event);
+  const Window x_window = grab ? grab->window : x_event.xany.window;
+  const HWND window = Window_With_X_Id(x_window);
   if (!window) return std::nullopt;
+  // A pointer grab that ended with the pointer elsewhere tells the window
+  // nothing; crossing into it again, which no grab lets through, does.
+  if (!grab && window->grabbed_away && x_event.type == EnterNotify &&
+      x_event.xcrossing.mode == NotifyNormal)
+    grab = Grab_Event{x_window, false};
+  if (!grab) return std::nullopt;
+  window->grabbed_away = grab->begun;
   // A grab that ends gives the focus back only to the window that has it:
   // it may have gone elsewhere while the pointer was grabbed.
-  if (!grab->begun &&
-      Focused_Window(event.msg->msg.x11.event.xany.display) != grab->window)
+  if (!grab->begun && Focused_Window(x_event.xany.display) != x_window)
     return std::nullopt;
   return Grab_Change{
       window, static_cast<Uint8>(grab->begun ? SDL_WINDOWEVENT_FOCUS_LOST

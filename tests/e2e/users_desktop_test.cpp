@@ -299,10 +299,18 @@ TEST_F(UsersDesktopTest, AnotherProgramsGrabTakesTheFocus) {
       const e2e::Point now = e2e::Cursor_Position();
       return now.x == 320 && now.y == 240;
     })) << "the pointer was not held again";
-    e2e::Sleep(0.3);
-    const auto report = test_support::Compare_With_Model(
-        test_support::Start_View(),
-        e2e::Client_Area(e2e::Take_Screenshot(), window_->x, window_->y));
+    // Where the window manager has the window now, on a slow machine
+    // perhaps still placing it after its first frames. A turn, once made,
+    // never goes, so the picture may take a few looks to settle.
+    test_support::Frame_Report report;
+    e2e::Poll(3, [&] {
+      const auto window = e2e::Find_Window(e2e::kTitle);
+      if (!window) return false;
+      report = test_support::Compare_With_Model(
+          test_support::Start_View(),
+          e2e::Client_Area(e2e::Take_Screenshot(), window->x, window->y));
+      return report.mismatches.empty();
+    });
     EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
     EXPECT_GT(report.Matched(Surface::kSphere), 500);
     ASSERT_TRUE(e2e::Xdotool("key Escape"));
