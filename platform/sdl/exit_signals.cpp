@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

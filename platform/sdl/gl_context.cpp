@@ -1,5 +1,6 @@
 // Device contexts, pixel formats and GL contexts, over SDL's GL calls.
 #include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // key events to virtual-key codes, and from a key's place on the keyboard to
 // the X server's keycode for it.
 #include "platform/sdl/layer.h"
+#include "platform/win32_model/virtual_keys.h"
 
 namespace sdl_layer {
 namespace {
 
-constexpr int kBackspace = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10,
-              kControl = 0x11, kAlt = 0x12, kSpace = 0x20;
+using namespace win32_model;  // the virtual-key codes
 
 // SDL numbers a key's place as USB does, and XKB names it by its row and
 // column ("AD02": row D, the second key, where a US keyboard has W). Both
@@ -94,10 +94,6 @@ const Key_Row kTable[] = {
     {0, SDL_SCANCODE_NONUSBACKSLASH, "LSGT", SDLK_LESS},
 };
 
-bool Is_Letter(int virtual_key) {
-  return virtual_key >= 'A' && virtual_key <= 'Z';
-}
-
 const Key_Row* Row_Typing(SDL_Keycode symbol) {
   for (const Key_Row& row : kTable)
     if (row.us_symbol == symbol) return &row;
@@ -125,18 +121,14 @@ const Key_Row* Row_At(SDL_Scancode place) {
   return nullptr;
 }
 
-// As Windows does: a key is known by what it types, so a Latin layout's
-// letter keys give the letters printed on them wherever they sit (AZERTY's
-// W is where a US keyboard has Z). A layout of another script types no
-// Latin letter, and there each letter key gives the letter of its place on
-// a US keyboard, so that W, A, S and D sit where they always do.
 int Virtual_Key(SDL_Scancode place, SDL_Keycode symbol) {
   const Key_Row* typed = Row_Typing(symbol);
-  if (typed && typed->virtual_key) return typed->virtual_key;
   const Key_Row* row = Row_At(place);
-  if (row && Is_Letter(row->virtual_key) && !Layout_Types_Latin_Letters())
-    return row->virtual_key;
-  return 0;
+  const int at_place = row ? row->virtual_key : 0;
+  // Whether the layout types Latin letters is asked only where it decides.
+  const bool latin = (typed && typed->virtual_key) || !Is_Letter(at_place) ||
+                     Layout_Types_Latin_Letters();
+  return Virtual_Key_Of(typed ? typed->virtual_key : 0, at_place, latin);
 }
 
 }  // namespace sdl_layer

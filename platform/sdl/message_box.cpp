@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-// The message queue: SDL's events, translated one at a time into Win32
-// messages, and the key state as of the last message taken.
-#include <deque>
-
+// SDL's events, translated one at a time into the model's messages as the
+// program asks for them.
 #include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 
@@ -12,13 +11,30 @@ using sdl_layer::kKeyTableSize;
 using sdl_layer::State;
 
 void Queue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG msg = {};
-  msg.hwnd = window;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  msg.time = SDL_GetTicks();
-  State().queue.push_back(msg);
+  win32_model::Post_Message(window, message, wParam, lParam, SDL_GetTicks());
+}
+
+// The model's activation change for SDL's window event, if it makes one.
+std::optional<WPARAM> Activation_Change(HWND window, Uint8 sdl_event) {
+  using win32_model::Activation_Event;
+  Activation_Event event;
+  switch (sdl_event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      event = Activation_Event::kFocusGained;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      event = Activation_Event::kFocusLost;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      event = Activation_Event::kMinimised;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      event = Activation_Event::kRestored;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return win32_model::Activation_Change(window, event);
 }
 
 LPARAM Scan_Bits(SDL_Scancode place) { return (place & 0xff) << 16; }
@@ -83,8 +99,7 @@ void Translate_Grab(const SDL_SysWMEvent& event) {
   if (!grab) return;
   if (grab->sdl_event == SDL_WINDOWEVENT_FOCUS_GAINED)
     Release_Keys_Let_Go_During_Grab(grab->window);
-  if (const auto activate =
-          sdl_layer::Activation_Change(grab->window, grab->sdl_event))
+  if (const auto activate = Activation_Change(grab->window, grab->sdl_event))
     Queue(grab->window, WM_ACTIVATE, *activate, 0);
 }
 
@@ -93,7 +108,7 @@ void Translate_Grab(const SDL_SysWMEvent& event) {
 void Pass_On_Withheld_Releases() {
   sdl_layer::Layer_State& state = State();
   if (!state.withheld_count) return;
-  const HWND window = state.windows.empty() ? nullptr : state.windows.back();
+  const HWND window = win32_model::Newest_Window();
   for (int code = 0; code < kKeyTableSize; ++code) {
     const sdl_layer::Withheld_Release release = state.withheld[code];
     if (!release.pending || sdl_layer::Key_Is_Down_On_Server(release.place))
@@ -120,8 +135,7 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (const auto activate =
-              sdl_layer::Activation_Change(window, event.event))
+      if (const auto activate = Activation_Change(window, event.event))
         Queue(window, WM_ACTIVATE, *activate, 0);
       // Also when another program's grab had taken the focus already.
       sdl_layer::Follow_Fullscreen_Focus(window);
@@ -149,11 +163,10 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
 // ask the newest window to close, so that the program ends through its
 // normal tear-down.
 void Translate_Quit() {
-  const auto& windows = sdl_layer::Windows();
-  if (windows.empty())
-    PostQuitMessage(0);
+  if (const HWND newest = win32_model::Newest_Window())
+    Queue(newest, WM_CLOSE, 0, 0);
   else
-    Queue(windows.back(), WM_CLOSE, 0, 0);
+    PostQuitMessage(0);
 }
 
 void Pump_Events() {
@@ -185,62 +198,11 @@ void Pump_Events() {
   }
 }
 
-// The key state follows the messages as they are taken, not SDL's live
-// keyboard, which runs ahead of the queue.
-void Track_Key_State(const MSG& msg) {
-  if (msg.wParam >= kKeyTableSize) return;
-  if (msg.message == WM_KEYDOWN) State().held[msg.wParam] = true;
-  if (msg.message == WM_KEYUP) State().held[msg.wParam] = false;
-}
-
 }  // namespace
 
 BOOL WINAPI PeekMessageA(MSG* lpMsg, HWND, UINT, UINT, UINT wRemoveMsg) {
-  sdl_layer::Layer_State& state = State();
-  if (state.queue.empty()) Pump_Events();
-  if (!state.queue.empty()) {
-    *lpMsg = state.queue.front();
-    if (wRemoveMsg & PM_REMOVE) {
-      state.queue.pop_front();
-      Track_Key_State(*lpMsg);
-    }
-    return TRUE;
-  }
-  // As on Windows, the quit message comes once nothing else is waiting.
-  if (state.quit_posted) {
-    MSG quit = {};
-    quit.message = WM_QUIT;
-    quit.wParam = static_cast<WPARAM>(state.quit_code);
-    *lpMsg = quit;
-    if (wRemoveMsg & PM_REMOVE) state.quit_posted = false;
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL WINAPI TranslateMessage(const MSG*) {
-  // The viewer reads no characters, so no character messages are made.
-  return FALSE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
-  if (!lpMsg) return 0;
-  return sdl_layer::Send_Message(lpMsg->hwnd, lpMsg->message, lpMsg->wParam,
-                                 lpMsg->lParam);
-}
-
-void WINAPI PostQuitMessage(int nExitCode) {
-  State().quit_posted = true;
-  State().quit_code = nExitCode;
-}
-
-LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM, LPARAM) {
-  if (Msg == WM_CLOSE) DestroyWindow(hWnd);
-  return 0;
-}
-
-SHORT WINAPI GetKeyState(int nVirtKey) {
-  if (nVirtKey < 0 || nVirtKey >= kKeyTableSize) return 0;
-  // Windows sign-extends the key's state byte: a held key reads 0xFF80.
-  return State().held[nVirtKey] ? static_cast<SHORT>(0xFF80) : 0;
+  if (!win32_model::Has_Messages()) Pump_Events();
+  return win32_model::Take_Message(lpMsg, (wRemoveMsg & PM_REMOVE) != 0)
+             ? TRUE
+             : FALSE;
 }

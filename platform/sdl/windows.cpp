@@ -1,16 +1,14 @@
-// Window classes and windows.
+// Windows: made, shown, focused and destroyed, each with its SDL window.
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace sdl_layer {
 namespace {
 
 constexpr UINT kDestroyMessage = 0x0002;    // WM_DESTROY
 constexpr DWORD kThickFrame = 0x00040000L;  // WS_THICKFRAME: user-resizable
-
-std::map<std::string, WNDCLASSA>& Classes() { return State().classes; }
 
 // A window becomes full-screen here and only here: a pop-up (borderless)
 // window made while a changed display mode is in force covers the primary
@@ -49,37 +47,6 @@ void Report_Size_After_Showing(HWND window) {
 
 }  // namespace
 
-Layer_State& State() {
-  static Layer_State state;
-  return state;
-}
-
-HWND Find_Window(HWND handle) {
-  const auto& windows = Windows();
-  return std::find(windows.begin(), windows.end(), handle) != windows.end()
-             ? handle
-             : nullptr;
-}
-
-HWND Find_Window_By_Sdl_Id(Uint32 sdl_window_id) {
-  for (HWND window : Windows())
-    if (window->sdl_window &&
-        SDL_GetWindowID(window->sdl_window) == sdl_window_id)
-      return window;
-  return nullptr;
-}
-
-LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!Find_Window(window) || !window->procedure) return 0;
-  return window->procedure(window, message, wParam, lParam);
-}
-
-void Report_Refusal(const char* win32_call, const char* refused,
-                    const char* reason) {
-  std::fprintf(stderr, "quarnel: %s: %s failed: %s\n", win32_call, refused,
-               reason && *reason ? reason : "no reason given");
-}
-
 bool Make_Sdl_Window(HWND window, const char* win32_call) {
   if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
   window->sdl_window = nullptr;
@@ -105,8 +72,8 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
     Report_Refusal(win32_call, "SDL_SetWindowDisplayMode", SDL_GetError());
   if (window->fullscreen && !sdl_fullscreen)
     Ask_For_Full_Screen(window->sdl_window);
-  const auto found = Classes().find(window->class_name);
-  if (found != Classes().end() && found->second.hIcon == App_Icon_Handle())
+  const WNDCLASSA* window_class = win32_model::Find_Class(window->class_name);
+  if (window_class && window_class->hIcon == App_Icon_Handle())
     Show_App_Icon(window->sdl_window);
   return true;
 }
@@ -115,15 +82,14 @@ bool Ensure_Sdl_Window(HWND window, const char* win32_call) {
   return window->sdl_window || Make_Sdl_Window(window, win32_call);
 }
 
+HICON App_Icon_Handle() {
+  static char token;
+  return reinterpret_cast<HICON>(&token);
+}
+
 }  // namespace sdl_layer
 
 using namespace sdl_layer;
-
-HMODULE WINAPI GetModuleHandleA(LPCSTR) {
-  // The program is one module; any distinct non-null value will do.
-  static char module;
-  return reinterpret_cast<HMODULE>(&module);
-}
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
   // X has no system-wide icons such as Windows' own logo: the program's
@@ -131,40 +97,15 @@ HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
   return lpIconName ? App_Icon_Handle() : nullptr;
 }
 
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
-  return reinterpret_cast<HCURSOR>(const_cast<char*>(lpCursorName));
-}
-
-ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
-  if (!lpWndClass || !lpWndClass->lpszClassName || !lpWndClass->lpfnWndProc)
-    return 0;
-  const bool added =
-      Classes().emplace(lpWndClass->lpszClassName, *lpWndClass).second;
-  return added ? static_cast<ATOM>(Classes().size()) : 0;
-}
-
-BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE) {
-  if (!lpClassName) return FALSE;
-  // As on Windows, a class cannot go while a window of it is alive.
-  for (HWND window : Windows())
-    if (window->class_name == lpClassName) return FALSE;
-  return Classes().erase(lpClassName) ? TRUE : FALSE;
-}
-
-BOOL WINAPI AdjustWindowRectEx(RECT* lpRect, DWORD, BOOL, DWORD) {
-  // The window manager draws the frame outside the client area.
-  return lpRect ? TRUE : FALSE;
-}
-
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
                             DWORD dwStyle, int X, int Y, int nWidth,
                             int nHeight, HWND, HMENU, HINSTANCE, void*) {
   if (!lpClassName) return nullptr;
-  const auto found = Classes().find(lpClassName);
-  if (found == Classes().end() || nWidth <= 0 || nHeight <= 0) return nullptr;
+  const WNDCLASSA* window_class = win32_model::Find_Class(lpClassName);
+  if (!window_class || nWidth <= 0 || nHeight <= 0) return nullptr;
 
   HWND window = new HWND__;
-  window->procedure = found->second.lpfnWndProc;
+  window->procedure = window_class->lpfnWndProc;
   window->class_name = lpClassName;
   window->title = lpWindowName ? lpWindowName : "";
   window->x = X;
@@ -176,7 +117,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
       largest.height > 0 ? std::min(nHeight, largest.height) : nHeight;
   window->sdl_flags = Sdl_Flags_For(dwStyle);
   window->device_context = new HDC__{window, false};
-  Windows().push_back(window);
+  win32_model::Add_Window(window);
 
   // The client area is the size asked for, within that limit: the window
   // manager's frame goes outside it.
@@ -190,8 +131,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   // As on Windows, the active window is deactivated before it is destroyed.
   Deactivate_Now(hWnd);
   Send_Message(hWnd, kDestroyMessage, 0, 0);
-  auto& windows = Windows();
-  windows.erase(std::find(windows.begin(), windows.end(), hWnd));
+  win32_model::Remove_Window(hWnd);
   if (hWnd->sdl_window) Destroy_Sdl_Window(hWnd->sdl_window);
   delete hWnd->device_context;
   delete hWnd;

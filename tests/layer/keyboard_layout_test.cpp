@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 #include "tests/layer/xkb_key_names.h"
-#include "tests/support/poll.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/processes/poll.h"
+#include "tests/support/x_servers/xvfb_server.h"
 
 namespace {
 
@@ -143,6 +143,7 @@ class KeyboardLayoutTest : public ::testing::Test {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     sdl_layer::State() = sdl_layer::Layer_State{};
+    win32_model::Model() = win32_model::Model_State{};
   }
 
   static void Use_Layout(const std::string& layout) {

@@ -11,8 +11,8 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/layer.h"  // to reach a window's SDL window
-#include "tests/support/offscreen_gl.h"
-#include "tests/support/x_resources.h"
+#include "tests/support/pictures/offscreen_gl.h"
+#include "tests/support/x_servers/x_resources.h"
 
 namespace {
 
@@ -82,13 +82,14 @@ class SdlLayerTest : public ::testing::Test {
     // The next test starts from a layer that has seen nothing.
     Discard_Queued_Events();
     sdl_layer::State() = sdl_layer::Layer_State{};
+    win32_model::Model() = win32_model::Model_State{};
   }
 
   // Forgets what is queued, in SDL and in the layer.
   static void Discard_Queued_Events() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    sdl_layer::State().queue.clear();
+    win32_model::Model().queue.clear();
   }
 
   HWND Create_Window() {

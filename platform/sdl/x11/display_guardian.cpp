@@ -31,7 +31,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

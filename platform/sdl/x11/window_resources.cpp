@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

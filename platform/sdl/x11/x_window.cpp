@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 
@@ -143,11 +143,6 @@ void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when) {
       (!window->shown_under_window_manager || Focused_Window(display) != None))
     return;
   SDL_SetWindowInputFocus(window->sdl_window);
-}
-
-HICON App_Icon_Handle() {
-  static char token;
-  return reinterpret_cast<HICON>(&token);
 }
 
 void Show_App_Icon(SDL_Window* window) {

@@ -1,10 +1,9 @@
-// The display mode, the cursor's visibility and the cursor's position.
-#include <X11/Xlib.h>
-
+// The display mode, and full-screen windows' hold on the screen.
 #include <algorithm>
 #include <optional>
 
 #include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 
@@ -103,41 +102,4 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
   }
   state.fullscreen_mode = mode;
   return DISP_CHANGE_SUCCESSFUL;
-}
-
-int WINAPI ShowCursor(BOOL bShow) {
-  int& count = sdl_layer::State().cursor_display_count;
-  count += bShow ? 1 : -1;
-  SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
-  if (sdl_layer::On_Xwayland()) sdl_layer::Hold_Relative_Pointer(count < 0);
-  return count;
-}
-
-BOOL WINAPI GetCursorPos(POINT* lpPoint) {
-  if (lpPoint && sdl_layer::On_Xwayland())
-    return sdl_layer::Get_Relative_Pointer(lpPoint);
-  Display* display = sdl_layer::X_Connection();
-  if (!lpPoint || !display) return FALSE;
-  Window root, child;
-  int root_x, root_y, window_x, window_y;
-  unsigned int buttons;
-  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child,
-                     &root_x, &root_y, &window_x, &window_y, &buttons))
-    return FALSE;
-  // Screen coordinates start at the primary monitor's corner.
-  const sdl_layer::Screen_Rect primary = sdl_layer::Primary_Monitor();
-  lpPoint->x = root_x - primary.x;
-  lpPoint->y = root_y - primary.y;
-  return TRUE;
-}
-
-BOOL WINAPI SetCursorPos(int X, int Y) {
-  if (sdl_layer::On_Xwayland()) return sdl_layer::Set_Relative_Pointer(X, Y);
-  Display* display = sdl_layer::X_Connection();
-  if (!display) return FALSE;
-  const sdl_layer::Screen_Rect primary = sdl_layer::Primary_Monitor();
-  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0,
-               primary.x + X, primary.y + Y);
-  XFlush(display);
-  return TRUE;
 }

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // motion where the server has no raw motion to give.
 // SDL's relative mouse mode hides the cursor and asks to confine the pointer
 // to the focused window; whether it is confined is the compositor's choice.
-#include "platform/sdl/layer.h"
+#include "platform/sdl/x11/x11.h"
 
 namespace {
 

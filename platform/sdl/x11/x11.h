@@ -1,0 +1,135 @@
+// What the SDL2 backend does through X11 itself, on a real X server and on
+// XWayland alike: the layer's own X connection, the primary monitor, the
+// display mode and its guardian, the pointer, the window manager, other
+// programs' grabs, and the X resources SDL leaves behind.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/sdl/layer.h"
+
+struct _XDisplay;  // Xlib's Display
+
+namespace sdl_layer {
+
+// The layer's own X connection (x_connection.cpp). The pointer is read and
+// moved through it: SDL caches the global pointer position between input
+// events, so after a warp it would report the old place again.
+_XDisplay* X_Connection();
+// Whether the X server has the key at this place down right now, whatever
+// SDL has told; false for a place the key table does not hold.
+bool Key_Is_Down_On_Server(SDL_Scancode place);
+
+// The pointer on the root window, through the layer's X connection
+// (x_pointer.cpp); false without one.
+bool Query_Pointer(int* root_x, int* root_y);
+bool Warp_Pointer(int root_x, int root_y);
+
+// A rectangle of the X screen, in the root window's pixels.
+struct Screen_Rect {
+  int x, y, width, height;
+};
+// The primary monitor (primary_monitor.cpp): RandR's primary output, or the
+// monitor at the screen's origin where none is marked primary. Windows'
+// screen coordinates start at its top-left corner.
+Screen_Rect Primary_Monitor();
+// SDL's index of the primary monitor's display.
+int Primary_Display_Index();
+
+// The largest client area a window may take (zeros while unknown), and
+// keeping windows within it (size_limit.cpp).
+Client_Size Largest_Client_Size();
+// Reads the current GL context's limit; with a new context current.
+void Learn_Gl_Size_Limit();
+// Tells the window manager the window's largest size.
+void Limit_Window_Size(HWND window);
+// The size the window may keep of the one it was given, putting the window
+// back to it when it was made larger.
+Client_Size Keep_Within_Size_Limit(HWND window, Client_Size size);
+
+// Destroys an SDL window, freeing what SDL itself leaves in the X server
+// (window_resources.cpp).
+void Destroy_Sdl_Window(SDL_Window* window);
+// Keeps SDL's GL loaded until the program ends: each load leaves an X
+// colormap behind.
+void Keep_Gl_Library_Loaded();
+
+// Asks the window manager to keep the window over its whole monitor, above
+// panels and docks, before the window is shown (x_window.cpp).
+void Ask_For_Full_Screen(SDL_Window* window);
+// Shows the application's icon as the window's, where window managers and
+// docks look for it (_NET_WM_ICON).
+void Show_App_Icon(SDL_Window* window);
+
+// Whether a window manager runs now: one that follows the EWMH and has not
+// gone (x_window.cpp). The word on the root of one that has gone is taken
+// away: GLUT would end the program on it.
+bool Window_Manager_Runs(_XDisplay* display);
+// Where no window manager runs, nothing else gives the window the keyboard:
+// gives it the focus when it is clicked, or when it loses the focus to
+// nobody because the window manager it was shown under has gone.
+enum class Focus_Taking { kClicked, kWindowManagerGone };
+void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
+
+// Another program's grab of the keyboard or the pointer (a screen locker, a
+// switcher) begun or ended on a window of ours, which SDL itself ignores
+// (x_window.cpp): the window loses the focus for as long as it lasts, as the
+// SDL event says.
+struct Grab_Change {
+  HWND window;
+  Uint8 sdl_event;  // SDL_WINDOWEVENT_FOCUS_LOST or _GAINED
+};
+std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event);
+// Has SDL hand the layer the X events that it reads, for the above.
+void Watch_X_Events();
+
+// Whether the X server is XWayland, which honours no warp of the pointer
+// and may not apply a changed mode to a full-screen window (xwayland.cpp).
+bool On_Xwayland();
+// Sets SDL up for XWayland, once SDL's video is running.
+void Prepare_For_Xwayland();
+// On XWayland, once a full-screen window is shown: keeps the changed mode
+// where the compositor applies it, or else fills the desktop at its own mode.
+void Settle_Fullscreen_Window(HWND window);
+// The same, for a size the compositor gives the window later.
+void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
+                                 const char* win32_call);
+
+// The cursor on XWayland (xwayland_pointer.cpp): while the cursor is hidden
+// SDL's relative mouse mode is on, and the cursor's position is the layer's
+// own.
+void Hold_Relative_Pointer(bool hidden);
+BOOL Get_Relative_Pointer(POINT* point);
+BOOL Set_Relative_Pointer(int x, int y);
+
+// The mouse's raw motion on the layer's X connection (raw_motion.cpp):
+// heard only while asked to, and where the server has it to give (false
+// otherwise). Taking it gives the whole pixels heard since.
+bool Hear_Raw_Motion(bool on);
+POINT Take_Raw_Motion();
+
+// The display guardian (display_guardian.cpp), started with the first
+// mode change: it changes the primary monitor's mode for the program, and
+// puts the desktop's own mode back, unless another viewer holds the screen,
+// when the program lets go or ends however it ends. False when the mode
+// could not be set.
+bool Take_Screen_At(int width, int height);
+// Lets go of the screen now and waits until the guardian has; async-signal-
+// safe, for crash handlers too.
+void Let_Go_Of_Screen();
+
+// The record on the X server of who holds the screen and of the desktop's
+// own mode (screen_record.cpp), for the guardian's connection, which ignores
+// X errors. A holder is a window that lives as long as its viewer's
+// guardian.
+bool Take_Screen(_XDisplay* display, unsigned long holder, int width,
+                 int height);
+void Release_Screen(_XDisplay* display, unsigned long holder);
+
+// Ends the program at once, with exit code 1, when its X server goes away
+// (display_lost.cpp): no exit handler may run against the dead connection.
+void End_When_Display_Lost();
+
+}  // namespace sdl_layer

@@ -1,0 +1,28 @@
+// The pointer on the root window, read and warped through the layer's own
+// X connection.
+#include <X11/Xlib.h>
+
+#include "platform/sdl/x11/x11.h"
+
+namespace sdl_layer {
+
+bool Query_Pointer(int* root_x, int* root_y) {
+  Display* display = X_Connection();
+  if (!display) return false;
+  Window root, child;
+  int window_x, window_y;
+  unsigned int buttons;
+  return XQueryPointer(display, DefaultRootWindow(display), &root, &child,
+                       root_x, root_y, &window_x, &window_y, &buttons);
+}
+
+bool Warp_Pointer(int root_x, int root_y) {
+  Display* display = X_Connection();
+  if (!display) return false;
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, root_x,
+               root_y);
+  XFlush(display);
+  return true;
+}
+
+}  // namespace sdl_layer
