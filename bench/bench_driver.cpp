@@ -14,7 +14,7 @@
 
 #include "bench/bench_results.h"
 #include "bench/child_process.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/x_servers/xvfb_server.h"
 
 namespace {
 

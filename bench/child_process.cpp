@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "bench/loop_runner.h"
-#include "tests/support/child_process.h"
+#include "tests/support/processes/child_process.h"
 
 namespace bench {
 namespace {

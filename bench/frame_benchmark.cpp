@@ -11,7 +11,7 @@
 #include "camera/keyboard.h"
 #include "render/scene.h"
 #include "tests/fake/fake_platform.h"
-#include "tests/support/offscreen_gl.h"
+#include "tests/support/pictures/offscreen_gl.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ if(WIN32)
   install(FILES $<TARGET_RUNTIME_DLLS:quarnel> DESTINATION .)
 else()
   install(TARGETS quarnel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  include(${CMAKE_CURRENT_LIST_DIR}/QuarnelDesktop.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/QuarnelMenuEntry.cmake)
 endif()
 
 set(CPACK_PACKAGE_NAME quarnel)

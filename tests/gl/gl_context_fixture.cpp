@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/offscreen_gl.h"
+#include "tests/support/pictures/offscreen_gl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/support/scene_model.h"
+#include "tests/support/pictures/scene_model.h"
 
 class GLContextTest : public ::testing::Test {
  protected:

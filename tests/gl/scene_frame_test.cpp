@@ -6,7 +6,7 @@
 #include "camera/camera.h"
 #include "render/scene.h"
 #include "tests/gl/gl_context_fixture.h"
-#include "tests/support/frame_checks.h"
+#include "tests/support/pictures/frame_checks.h"
 
 namespace {
 

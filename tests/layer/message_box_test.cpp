@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "tests/support/child_process.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/processes/child_process.h"
+#include "tests/support/x_servers/xvfb_server.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/support/weston_desktop.h"
+#include "tests/support/compositors/weston_desktop.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST_F(XwaylandLayerTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
   EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "the pointer is held";
 }
 
-TEST_F(XwaylandLayerTest, FullScreenFillsTheDesktopWhereWestonKeepsItsSize) {
+TEST_F(XwaylandLayerTest, FullscreenFillsTheDesktopWhereWestonKeepsItsSize) {
   // XWayland offers 640 x 480, emulated, at the desktop's 24 bits.
   DEVMODEA mode = {};
   mode.dmSize = sizeof mode;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/viewer_fixture.h"
-#include "tests/e2e/window_identity.h"
+#include "tests/e2e/common/viewer_fixture.h"
+#include "tests/e2e/common/window_identity.h"
 
 namespace {
 

@@ -1,0 +1,78 @@
+#include "tests/e2e/common/viewer_fixture.h"
+
+namespace e2e {
+
+test_support::Pixel_Source Client_Area(const Screenshot& shot, int left,
+                                       int top) {
+  return [&shot, left, top](int column, int row) {
+    return shot.At(left + column, top + 479 - row);
+  };
+}
+
+void Viewer_Fixture::Start_Xvfb(const std::string& screen) {
+  xvfb_ = std::make_unique<test_support::Xvfb_Server>(screen);
+  ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+  xvfb_->Export();
+  Xdotool("mousemove 320 240");
+}
+
+void Viewer_Fixture::Start_Xorg(test_support::Xorg_Desktop desktop) {
+  const std::string unavailable = test_support::Xorg_Server::Unavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
+  xorg_ = std::make_unique<test_support::Xorg_Server>(desktop);
+  ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
+                                         << xorg_->Log();
+  xorg_->Export();
+  if (desktop == test_support::Xorg_Desktop::kOneMonitor) {
+    ASSERT_TRUE(Wait_For_Mode({1024, 768}));
+  }
+  Xdotool("mousemove 320 240");
+}
+
+void Viewer_Fixture::Start_Viewer(const std::vector<std::string>& command,
+                                  double seconds) {
+  viewer_ = std::make_unique<Viewer_Process>(command);
+  question_ = Wait_For_Window(kStartQuestion, seconds);
+  ASSERT_TRUE(question_) << "no start question; stderr: " << viewer_->Errors();
+}
+
+void Viewer_Fixture::Start_Viewer_Answering(
+    const std::vector<std::string>& command, const std::string& key) {
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(command));
+  // The box's window is listed before it takes keys, and under a window
+  // manager on a busy machine a key sent at once can be lost. The key goes
+  // to the box's own window, so pressing it again reaches nothing else.
+  bool answered = false;
+  for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+    ASSERT_TRUE(Press_Key_In(*question_, key) || attempt > 0);
+    answered = Wait_Until_Gone(kStartQuestion, 1);
+  }
+  ASSERT_TRUE(answered) << "the start question took no " << key
+                        << "; stderr: " << viewer_->Errors();
+}
+
+void Viewer_Fixture::Wait_Until_Window_Drawn(double seconds) {
+  window_ = Wait_For_Window(kTitle, seconds);
+  ASSERT_TRUE(window_) << "no window; stderr: " << viewer_->Errors();
+  ASSERT_TRUE(Wait_Until_Drawn(*window_, seconds)) << viewer_->Errors();
+  Sleep(0.2);  // a few frames more, to be sure it has settled
+}
+
+void Viewer_Fixture::Wait_Until_Placed_Window_Drawn(
+    const std::function<Screenshot()>& shoot) {
+  ASSERT_TRUE(Wait_For_Window(kTitle))
+      << "no window; stderr: " << viewer_->Errors();
+  window_ = Wait_For_Window_That(kTitle, [&shoot](const Window_Info& w) {
+    return Violet_Pixels(shoot(), w) > 1000;
+  });
+  ASSERT_TRUE(window_ && Violet_Pixels(shoot(), *window_) > 1000)
+      << "not drawn; stderr: " << viewer_->Errors();
+}
+
+void Viewer_Fixture::Expect_Exit_Code(int expected, double seconds) {
+  const auto code = viewer_->Wait_For_Exit(seconds);
+  ASSERT_TRUE(code) << "the viewer did not end";
+  EXPECT_EQ(*code, expected) << viewer_->Errors();
+}
+
+}  // namespace e2e

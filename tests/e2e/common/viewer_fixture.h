@@ -1,0 +1,70 @@
+// What the end-to-end tests share: a private X server, the viewer started
+// on it with its first question answered, and a check of how it ended.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/common/x_desktop.h"
+#include "tests/e2e/common/viewer_process.h"
+#include "tests/support/pictures/frame_checks.h"
+#include "tests/support/x_servers/xorg_server.h"
+#include "tests/support/x_servers/xvfb_server.h"
+
+namespace e2e {
+
+inline constexpr char kTitle[] = "Quarnel - By Dobrisk";
+inline constexpr char kStartQuestion[] = "Start FullScreen?";
+// The desktop's mode in the tests' X servers, and the one the viewer asks
+// for.
+inline constexpr Size kDesktopMode = {1024, 768};
+inline constexpr Size kViewerMode = {640, 480};
+
+// The 640 x 480 client area whose top-left corner is at (left, top) on the
+// screen, rows counted from the bottom as in GL.
+test_support::Pixel_Source Client_Area(const Screenshot& shot, int left = 0,
+                                       int top = 0);
+
+class Viewer_Fixture : public ::testing::Test {
+ protected:
+  // A private Xvfb with this screen, as DISPLAY, the pointer where the
+  // viewer holds it, so that its first frame turns nothing.
+  void Start_Xvfb(const std::string& screen = "1024x768x24");
+  // A private Xorg with the dummy driver, as DISPLAY, the pointer as above;
+  // with one monitor, once it shows the desktop's 1024 x 768. Skips the
+  // test, saying why, where Xorg cannot run: the caller returns when
+  // Stopped().
+  void Start_Xorg(test_support::Xorg_Desktop desktop =
+                      test_support::Xorg_Desktop::kOneMonitor);
+  bool Stopped() const { return IsSkipped() || HasFatalFailure(); }
+
+  // Starts the command and waits for the viewer's start question.
+  void Start_Viewer(const std::vector<std::string>& command,
+                    double seconds = 10);
+  // Starts it and answers the question with this key, once the question
+  // has taken it.
+  void Start_Viewer_Answering(const std::vector<std::string>& command,
+                              const std::string& key);
+  // Waits for the viewer's window and for its first frames.
+  void Wait_Until_Window_Drawn(double seconds = 10);
+  // The same where a compositor may still be placing the window and the
+  // screen is seen through `shoot` (a compositor's own capture): the
+  // window's place is read anew with each look.
+  void Wait_Until_Placed_Window_Drawn(const std::function<Screenshot()>& shoot);
+
+  void Expect_Exit_Code(int expected, double seconds = 10);
+
+  // The X server goes after the viewer: members go in reverse order.
+  std::unique_ptr<test_support::Xvfb_Server> xvfb_;
+  std::unique_ptr<test_support::Xorg_Server> xorg_;
+  std::unique_ptr<Viewer_Process> viewer_;
+  std::optional<Window_Info> question_;
+  std::optional<Window_Info> window_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,349 @@
+// The real viewer on the Wayland desktops people run (sway, GNOME's mutter,
+// KDE's KWin), each headless with its XWayland, driven through the
+// compositor's own virtual input and watched through its own screen
+// capture. One table of cases over the three, where the checks are alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/common/x_desktop.h"
+#include "tests/e2e/common/other_window.h"
+#include "tests/e2e/common/viewer_fixture.h"
+#include "tests/support/compositors/compositor_desktop.h"
+#include "tests/support/pictures/frame_checks.h"
+
+namespace {
+
+using e2e::kTitle;
+using test_support::Compositor;
+using test_support::Compositor_Desktop;
+using test_support::Listed;
+using test_support::Surface;
+
+const std::vector<std::string> kViewer = {QUARNEL_BINARY};
+constexpr int kWidth = Compositor_Desktop::kWidth;
+constexpr int kHeight = Compositor_Desktop::kHeight;
+
+// Where the pointer waits while the viewer starts: a 640 x 480 window
+// covers the screen's middle wherever these compositors place it.
+constexpr e2e::Point kPointerHome = {kWidth / 2, kHeight / 2};
+
+// A window's area of a screenshot, rows counted from the bottom as in GL.
+test_support::Pixel_Source Area_Of(const e2e::Screenshot& shot,
+                                   const e2e::Window_Info& window) {
+  return [&shot, window](int column, int row) {
+    return shot.At(window.x + column, window.y + window.height - 1 - row);
+  };
+}
+
+// The screen, showing a frame of width x height scaled to fill it.
+test_support::Pixel_Source Scaled_To_Screen(const e2e::Screenshot& shot,
+                                            int width, int height) {
+  return [&shot, width, height](int column, int row) {
+    const int x = (2 * column + 1) * shot.width / (2 * width);
+    const int y = (2 * (height - 1 - row) + 1) * shot.height / (2 * height);
+    return shot.At(x, y);
+  };
+}
+
+test_support::View Sized_View(int width, int height) {
+  test_support::View view = test_support::Start_View();
+  view.width = width;
+  view.height = height;
+  return view;
+}
+
+// The start view turned right by `turn` radians, its look-at point raised
+// by `raise`: what the mouse's motion of 1000 * turn pixels right and
+// 500 * raise up does.
+test_support::View Turned(test_support::View view, double turn, double raise) {
+  view.centre = {5 * std::sin(turn), 2.5 + raise, 5 - 5 * std::cos(turn)};
+  return view;
+}
+
+// Near-white pixels around a point: the arrow's body; the scene has no
+// such colour.
+int White_Pixels_Around(const e2e::Screenshot& shot, e2e::Point at) {
+  if (shot.width == 0) return -1;  // no picture came
+  int count = 0;
+  for (int y = at.y - 4; y < at.y + 28; ++y)
+    for (int x = at.x - 4; x < at.x + 28; ++x)
+      count += test_support::Near(shot.At(x, y), {255, 255, 255}, 24);
+  return count;
+}
+
+class DesktopsTest : public e2e::Viewer_Fixture,
+                     public ::testing::WithParamInterface<Compositor> {
+ protected:
+  void SetUp() override {
+    const std::string missing = Compositor_Desktop::Missing(GetParam());
+    // The desktops stage of test.sh installs them: there, one missing is a
+    // fault, not a reason to skip.
+    if (!missing.empty() && std::getenv("QUARNEL_REQUIRE_DESKTOPS"))
+      FAIL() << "missing " << missing;
+    if (!missing.empty())
+      GTEST_SKIP() << "missing " << missing
+                   << "; scripts/install-deps.sh desktops installs them";
+    desktop_ = Compositor_Desktop::Start(GetParam());
+    ASSERT_TRUE(desktop_->failure().empty())
+        << desktop_->failure() << "\nthe compositor's log:\n"
+        << desktop_->Log();
+    // The viewer and the window listing use XWayland's display.
+    setenv("DISPLAY", desktop_->xwayland().display.c_str(), 1);
+    if (!desktop_->xwayland().authority.empty())
+      setenv("XAUTHORITY", desktop_->xwayland().authority.c_str(), 1);
+    ASSERT_TRUE(desktop_->Move_Pointer_To(kPointerHome.x, kPointerHome.y));
+  }
+
+  void TearDown() override {
+    viewer_.reset();
+    desktop_.reset();
+    unsetenv("XAUTHORITY");
+  }
+
+  e2e::Screenshot Screenshot() {
+    test_support::Rgb_Image image = desktop_->Capture();
+    e2e::Screenshot shot;
+    shot.width = image.width;
+    shot.height = image.height;
+    shot.rgb = std::move(image.rgb);
+    return shot;
+  }
+
+  // Starts the viewer and answers its first question with a key.
+  void Start_Viewer_Typing(const std::string& answer) {
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+    // The box has the keyboard once the compositor has mapped and focused
+    // it, which the box's window does not show: the key is typed again
+    // until the box has gone.
+    bool answered = false;
+    for (int tries = 0; tries < 10 && !answered; ++tries) {
+      e2e::Sleep(0.5);
+      ASSERT_TRUE(desktop_->Press_Key(answer));
+      answered = e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
+    }
+    ASSERT_TRUE(answered) << "the start question took no key";
+  }
+
+  void Start_Windowed() {
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Escape"));  // No
+    ASSERT_NO_FATAL_FAILURE(
+        Wait_Until_Placed_Window_Drawn([this] { return Screenshot(); }));
+    window_ = Settled_Window();
+    ASSERT_TRUE(window_) << "the window is gone";
+    std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),
+                window_->x, window_->y, window_->width, window_->height);
+  }
+
+  // The viewer's window once the compositor has placed it: the same place
+  // and size twice, a moment apart. Sway lists it at 640 x 480 in the
+  // corner, shows it there, and only then tiles it.
+  std::optional<e2e::Window_Info> Settled_Window() {
+    std::optional<e2e::Window_Info> before;
+    return e2e::Wait_For_Window_That(
+        kTitle, [&before](const e2e::Window_Info& now) {
+          const bool same = before && before->x == now.x &&
+                            before->y == now.y && before->width == now.width &&
+                            before->height == now.height;
+          before = now;
+          e2e::Sleep(0.3);
+          return same;
+        });
+  }
+
+  // The window (or, with `on_screen`, the whole screen scaled from the
+  // view's size) shows this view, within a few frames.
+  void Expect_Picture(const test_support::View& view, bool on_screen = false,
+                      int least_sphere = 300) {
+    Expect_Picture([&view](const e2e::Window_Info&) { return view; }, on_screen,
+                   least_sphere);
+  }
+
+  // The same, for a view that depends on the window as it is when the
+  // picture is taken: a compositor may still be placing it.
+  void Expect_Picture(
+      const std::function<test_support::View(const e2e::Window_Info&)>& view_of,
+      bool on_screen = false, int least_sphere = 300) {
+    test_support::Frame_Report report;
+    for (int tries = 0; tries < 20; ++tries) {
+      window_ = e2e::Find_Window(kTitle);
+      ASSERT_TRUE(window_) << "the window is gone";
+      const test_support::View view = view_of(*window_);
+      const e2e::Screenshot shot = Screenshot();
+      ASSERT_EQ(shot.width, kWidth);
+      report = test_support::Compare_With_Model(
+          view, on_screen ? Scaled_To_Screen(shot, view.width, view.height)
+                          : Area_Of(shot, *window_));
+      if (report.mismatches.empty()) break;
+      e2e::Sleep(0.2);
+    }
+    EXPECT_TRUE(report.mismatches.empty())
+        << "window at (" << window_->x << "," << window_->y << ")\n"
+        << Listed(report.mismatches);
+    EXPECT_GE(report.Matched(Surface::kSphere), least_sphere);
+  }
+
+  // KWin gives a window that maps under a pointer at rest none of the
+  // pointer until the pointer moves: it sends the window's XWayland no
+  // pointer enter, for any X program, so its own arrow stays. The hand's
+  // first move, there and back, hands the pointer over.
+  void Let_Kwin_Hand_Over_The_Pointer() {
+    if (GetParam() != Compositor::kKwin) return;
+    Move_Mouse(1, 0);
+    Move_Mouse(-1, 0);
+  }
+
+  // Moves the mouse in steps of at most 100 px, as a hand does.
+  void Move_Mouse(int dx, int dy) { Move_Mouse(dx, dy, 100, 0.03); }
+
+  // Moves the mouse in motions of at most `step` px, `pause` seconds apart.
+  void Move_Mouse(int dx, int dy, int step, double pause) {
+    const int steps = (std::max(std::abs(dx), std::abs(dy)) + step - 1) / step;
+    for (int i = 1; i <= steps; ++i) {
+      ASSERT_TRUE(
+          desktop_->Move_Pointer(dx * i / steps - dx * (i - 1) / steps,
+                                 dy * i / steps - dy * (i - 1) / steps));
+      e2e::Sleep(pause);
+    }
+    e2e::Sleep(0.3);
+  }
+
+  std::unique_ptr<Compositor_Desktop> desktop_;
+};
+
+TEST_P(DesktopsTest, TheStartFrameIsRightAndEscapeEndsWithZero) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  // Sway tiles the window to the screen's free space; the others keep the
+  // size asked for. The viewer draws at the size it gets.
+  if (GetParam() != Compositor::kSway) {
+    EXPECT_EQ(window_->width, 640);
+    EXPECT_EQ(window_->height, 480);
+  }
+  const test_support::View view = Sized_View(window_->width, window_->height);
+  ASSERT_NO_FATAL_FAILURE(Expect_Picture(view));
+  if (view.width == 640) {  // where the grid check looks beside the sphere
+    const auto grid =
+        test_support::Check_Grid_Rows(view, Area_Of(Screenshot(), *window_));
+    EXPECT_TRUE(grid.empty()) << Listed(grid);
+  }
+  ASSERT_NO_FATAL_FAILURE(Let_Kwin_Hand_Over_The_Pointer());
+  EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0)
+      << "the arrow shows over the view";
+
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+  EXPECT_TRUE(e2e::Wait_Until_Gone(kTitle, 2));
+}
+
+// Every motion counts, wherever the pointer would have gone, and a round
+// trip comes back exactly: the pointer is held to the window.
+TEST_P(DesktopsTest, MouseLookCountsEveryMotionAndRoundTripsExactly) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  const test_support::View start = Sized_View(window_->width, window_->height);
+  struct Case {
+    const char* name;
+    int right, up;  // pixels
+    int step;       // the largest motion the mouse reports, in pixels
+    double pause;   // seconds between its reports
+  };
+  for (const Case& c : {
+           Case{"800 px right and 400 up", 800, 400, 100, 0.03},
+           Case{"7 px right and 3 up", 7, 3, 100, 0.03},
+           // A fast mouse reports many equal motions within a millisecond,
+           // and each of them counts.
+           Case{"60 px right and 30 up, 1 px at a time", 60, 30, 1, 0},
+       }) {
+    SCOPED_TRACE(c.name);
+    Move_Mouse(c.right, 0, c.step, c.pause);
+    Move_Mouse(0, -c.up, c.step, c.pause);
+    // One radian for every 1000 pixels; up raises the look-at point by two
+    // units for every 1000 pixels.
+    // A large turn leaves the sphere out of sight: the far view must then
+    // no longer be the start view.
+    const bool large = c.right > 100;
+    ASSERT_NO_FATAL_FAILURE(Expect_Picture(
+        Turned(start, c.right / 1000.0, c.up / 500.0), false, large ? 0 : 300));
+    if (large) {
+      EXPECT_FALSE(test_support::Compare_With_Model(
+                       start, Area_Of(Screenshot(), *window_))
+                       .mismatches.empty())
+          << "the view did not turn";
+    }
+    Move_Mouse(-c.right, 0, c.step, c.pause);
+    Move_Mouse(0, c.up, c.step, c.pause);
+    ASSERT_NO_FATAL_FAILURE(Expect_Picture(start));
+  }
+}
+
+// With another program's window focused, the pointer is the user's: moved
+// over the viewer's window, it turns nothing.
+TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  // Beside the viewer's window, which keeps its size: sway floats it.
+  e2e::Other_Window other(700, 500, 300, 200);
+  ASSERT_EQ(other.problem(), "");
+  ASSERT_TRUE(other.Take_Focus()) << "the other window took no focus";
+  // The layout settles round the other window.
+  window_ = Settled_Window();
+  ASSERT_TRUE(window_);
+  const e2e::Point centre = {window_->x + window_->width / 2,
+                             window_->y + window_->height / 2};
+  ASSERT_TRUE(desktop_->Move_Pointer_To(centre.x, centre.y));
+  Move_Mouse(50, 0);
+  Move_Mouse(0, -30);
+  // The arrow shows over the window now, as it should: it goes off the
+  // window before the picture is taken.
+  ASSERT_TRUE(desktop_->Move_Pointer_To(kWidth - 1, kHeight - 1));
+  ASSERT_NO_FATAL_FAILURE(
+      Expect_Picture(Sized_View(window_->width, window_->height)));
+}
+
+TEST_P(DesktopsTest, FullscreenCoversTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Return"));  // Yes
+  // The window covers the screen: at the screen's size, or at 640 x 480
+  // that the compositor scales up to the screen.
+  window_ = e2e::Wait_For_Window_That(kTitle, [](const e2e::Window_Info& w) {
+    return w.x == 0 && w.y == 0 &&
+           ((w.width == kWidth && w.height == kHeight) ||
+            (w.width == 640 && w.height == 480));
+  });
+  ASSERT_TRUE(window_) << viewer_->Errors();
+  EXPECT_FALSE(e2e::Find_Window("OPENGL")) << "full-screen was refused";
+  ASSERT_NO_FATAL_FAILURE(Let_Kwin_Hand_Over_The_Pointer());
+  // The whole screen shows the scene as a view of the window's size. Sway
+  // shows the window at 640 x 480 in the corner before it makes it
+  // full-screen: the size is the one the window has by then.
+  ASSERT_NO_FATAL_FAILURE(Expect_Picture(
+      [](const e2e::Window_Info& w) { return Sized_View(w.width, w.height); },
+      true));
+  std::printf("%s: full-screen window %dx%d\n", Name_Of(GetParam()),
+              window_->width, window_->height);
+  // Mutter keeps the window at the mode's size and scales it up; sway and
+  // KWin give it the desktop's size, which the viewer then draws at.
+  if (GetParam() != Compositor::kMutter) {
+    EXPECT_EQ(window_->width, kWidth);
+    EXPECT_EQ(window_->height, kHeight);
+  }
+  EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0)
+      << "the arrow shows over the view";
+
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, DesktopsTest,
+                         ::testing::Values(Compositor::kSway,
+                                           Compositor::kMutter,
+                                           Compositor::kKwin),
+                         [](const ::testing::TestParamInfo<Compositor>& info) {
+                           return std::string(
+                               test_support::Name_Of(info.param));
+                         });
+
+}  // namespace

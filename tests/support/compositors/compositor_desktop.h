@@ -1,0 +1,80 @@
+// Private headless Wayland desktops of the kinds people run (sway, GNOME's
+// mutter, KDE's KWin), each with its XWayland, for end-to-end tests. Input
+// goes in through the compositor's own ways for remote and virtual input,
+// and pictures come from the compositor's own screen capture, so a test
+// sees what a person at that desktop would.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/compositors/compositor_children.h"
+
+namespace test_support {
+
+enum class Compositor { kSway, kMutter, kKwin };
+const char* Name_Of(Compositor compositor);
+
+struct Rgb_Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // top row first
+};
+
+class Compositor_Desktop {
+ public:
+  // The size of the desktop's one screen.
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+  // What is missing to run this compositor here; empty when nothing is.
+  static std::string Missing(Compositor compositor);
+  // Starts one; failure() says why it is not up.
+  static std::unique_ptr<Compositor_Desktop> Start(Compositor compositor);
+
+  virtual ~Compositor_Desktop();
+  Compositor_Desktop(const Compositor_Desktop&) = delete;
+  Compositor_Desktop& operator=(const Compositor_Desktop&) = delete;
+
+  const std::string& failure() const { return failure_; }
+  // Where X programs run on this desktop, and the authority file they need.
+  const Xwayland_Server& xwayland() const { return xwayland_; }
+  // What the compositor wrote so far.
+  std::string Log() const;
+
+  // The whole screen as shown, the pointer included; empty when it failed.
+  virtual Rgb_Image Capture() = 0;
+  // Moves the pointer by this much, as a mouse would.
+  virtual bool Move_Pointer(int dx, int dy) = 0;
+  // Presses and releases a key, by its X keysym name ("Escape", "Return",
+  // "F1", "w").
+  virtual bool Press_Key(const std::string& key) = 0;
+
+  // Moves the pointer to this place: into the top-left corner first.
+  bool Move_Pointer_To(int x, int y);
+
+ protected:
+  Compositor_Desktop();
+  // Waits for the XWayland server the compositor starts, and for it to
+  // take our connections.
+  bool Wait_For_Xwayland(pid_t compositor);
+  // How the desktop's own programs start: with these variables set, none
+  // of ours that would send them to another display, and their output in
+  // the desktop's log.
+  Child_Setup Program_Setup(
+      const std::vector<std::pair<std::string, std::string>>& environment)
+      const;
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+  }
+  std::string Log_Path() const { return runtime_dir_ + "/compositor.log"; }
+
+  std::string runtime_dir_;
+  Desktop_Children children_;
+
+ private:
+  Xwayland_Server xwayland_;
+  std::string failure_;
+};
+
+}  // namespace test_support
