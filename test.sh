@@ -11,8 +11,49 @@
 #   windows    the Windows build, cross-built and run under Wine
 #   test.sh                  every stage, in that order
 #   test.sh STAGE [STAGE…]   only those, e.g. ./test.sh sanitize
+# It prints its plan first, and last the tests that were skipped, each of
+# which says why when run alone.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# Rough figures from a 2-core machine, for the plan: what a stage takes, and
+# what it downloads on a fresh Debian machine.
+declare -A stage_time=([plain]="6 min" [desktops]="2 min" [sanitize]="8 min"
+  [fuzz]="2 min" [windows]="6 min")
+declare -A stage_download=([plain]="about 800 MB of packages"
+  [desktops]="about 700 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
+  [fuzz]="nothing more" [windows]="about 200 MB more (MinGW-w64, Wine)")
+
+# Every ctest run's output, read at the end for the tests that skipped.
+ctest_log=$(mktemp)
+trap 'rm -f "$ctest_log"' EXIT
+run_ctest() {
+  ctest "$@" | tee -a "$ctest_log"
+}
+
+print_plan() {
+  echo "== plan: ${stages[*]}"
+  for stage in "${stages[@]}"; do
+    printf '   %-9s about %s, downloads %s\n' "$stage" \
+      "${stage_time[$stage]}" "${stage_download[$stage]}"
+  done
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "   not root: the Xorg tests and the installed-package test will skip"
+  fi
+}
+
+# ctest lists a skipped test as "NUMBER - NAME (Skipped)".
+print_skipped() {
+  local skipped
+  skipped=$(grep -E '^ *[0-9]+ - .* \(Skipped\)$' "$ctest_log" | sort -u || true)
+  if [ -z "$skipped" ]; then
+    echo "== no test was skipped"
+    return
+  fi
+  echo "== skipped, so not checked by this run ($(wc -l <<<"$skipped")):"
+  echo "$skipped"
+  echo "   each says why: ctest --test-dir build -R 'NAME' --output-on-failure -V"
+}
 
 configure_plain() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,7 +62,7 @@ configure_plain() {
 stage_plain() {
   configure_plain
   cmake --build build
-  ctest --test-dir build --output-on-failure -j 2 -LE 'wine|desktops'
+  run_ctest --test-dir build --output-on-failure -j 2 -LE 'wine|desktops'
 }
 
 stage_sanitize() {
@@ -37,7 +78,7 @@ stage_sanitize() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --test-dir build-sanitize --output-on-failure -j 2 -L 'unit|gl'
+  run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L 'unit|gl'
 
   echo "== sanitize: the SDL2 layer, and the program end to end"
   cmake --build build-sanitize --target sdl_layer_tests xwayland_layer_tests \
@@ -49,7 +90,7 @@ stage_sanitize() {
   mkdir -p "$reports"
   ASAN_OPTIONS+=:log_path=$reports/asan
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-  ctest --test-dir build-sanitize --output-on-failure -j 2 -L layer
+  run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L layer
   # SDL_Quit at the viewer's end unloads Mesa's driver, and the leak checker
   # could then no longer place the driver's own allocations (it would call
   # them leaks of unknown origin): the viewer gets the driver preloaded,
@@ -58,7 +99,7 @@ stage_sanitize() {
   QUARNEL_VIEWER_PRELOAD=$(find /usr/lib -name swrast_dri.so -print -quit)
   export QUARNEL_VIEWER_PRELOAD
   ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 \
-    ctest --test-dir build-sanitize --output-on-failure -j 2 -L e2e
+    run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L e2e
   # Warnings (such as a forked child's note that its parent's threads were
   # not suspended) are not reports.
   if grep -l -E 'ERROR: |runtime error' "$reports"/* 2>/dev/null; then
@@ -78,7 +119,7 @@ stage_desktops() {
   cmake --build build --target desktops_tests
   # One desktop at a time: each is a whole compositor with its XWayland.
   # Their packages are in by now, so none of them may skip.
-  QUARNEL_REQUIRE_DESKTOPS=1 ctest --test-dir build --output-on-failure \
+  QUARNEL_REQUIRE_DESKTOPS=1 run_ctest --test-dir build --output-on-failure \
     -L desktops
 }
 
@@ -92,6 +133,7 @@ for stage in "${stages[@]}"; do
   fi
 done
 
+print_plan
 scripts/install-deps.sh
 # Before any build is configured, so that the build has the desktop tests.
 if [[ " ${stages[*]} " == *" desktops "* ]]; then
@@ -99,6 +141,9 @@ if [[ " ${stages[*]} " == *" desktops "* ]]; then
 fi
 for stage in "${stages[@]}"; do
   echo "== $stage"
+  started=$SECONDS
   # A subshell each, so that one stage's environment stays out of the next.
   ("stage_$stage")
+  echo "== $stage passed in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 done
+print_skipped
