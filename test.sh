@@ -18,11 +18,11 @@ cd "$(dirname "$0")"
 
 # Rough figures from a 2-core machine, for the plan: what a stage takes, and
 # what it downloads on a fresh Debian machine.
-declare -A stage_time=([plain]="6 min" [desktops]="2 min" [sanitize]="8 min"
-  [fuzz]="2 min" [windows]="6 min")
-declare -A stage_download=([plain]="about 800 MB of packages"
-  [desktops]="about 700 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
-  [fuzz]="nothing more" [windows]="about 200 MB more (MinGW-w64, Wine)")
+declare -A stage_time=([plain]="5 min" [desktops]="1 min" [sanitize]="3 min"
+  [fuzz]="2 min" [windows]="3 min")
+declare -A stage_download=([plain]="about 340 MB of packages"
+  [desktops]="about 120 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
+  [fuzz]="nothing more" [windows]="about 165 MB more (MinGW-w64, Wine)")
 
 # Every ctest run's output, read at the end for the tests that skipped.
 ctest_log=$(mktemp)

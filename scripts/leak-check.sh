@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Runs the viewer once under valgrind's memcheck on a private 640 x 480 x 16
-# Xvfb: windowed start, some frames, F1 to full-screen and back, frames
-# again, Escape. Fails on any "definitely lost" record whose allocation
-# stack runs through Quarnel's own code; leaks wholly inside the system's
-# libraries are suppressed by tests/leaks/valgrind.supp, which names each.
+# Builds quarnel in build/ (RelWithDebInfo) and runs it once under
+# valgrind's memcheck on a private 640 x 480 x 16 Xvfb, answering its
+# questions with xdotool: No at the start question (windowed), frames for a
+# phase, F1 to full-screen, a phase, F1 back to the window, a phase, Escape.
+# A small library preloaded into the viewer (tests/leaks/swap_counter.c,
+# built as build/swap_counter.so) counts the frames it shows, which are
+# printed with valgrind's leak summary. Fails when a window does not come,
+# when the viewer ends with a non-zero code, or on any "definitely lost"
+# record left after tests/leaks/valgrind.supp, which names each leak of
+# Mesa's own code that it suppresses: what is left runs through Quarnel's
+# own code. valgrind's log is build/leak-check.log, the frame count's
+# build/leak-check-frames.log.
 #   leak-check.sh [seconds per phase]    (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
