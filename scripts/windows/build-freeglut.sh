@@ -10,7 +10,7 @@ prefix=$cache/freeglut-prefix
 source_dir=$(find "$cache/freeglut-source" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' 2>/dev/null | head -n 1 || true)
 if [ -z "$source_dir" ]; then
   rm -rf "$cache/freeglut-source"
-  "$here/apt-source-freeglut.sh" "$cache/freeglut-source"
+  "$here/../apt-source.sh" freeglut "$cache/freeglut-source"
   source_dir=$(find "$cache/freeglut-source" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
 fi
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Fetches Debian's freeglut source package into DIR with apt-get source,
-# through a sources list and lists folder of its own under DIR/apt: the
-# machine's apt configuration stays as it is.
+# Fetches a Debian source package into DIR with apt-get source, through a
+# sources list and lists folder of its own under DIR/apt: the machine's apt
+# configuration stays as it is. Where Debian's own changes cannot be had
+# (a mirror that lacks a package's .diff.gz), the upstream source is
+# unpacked alone: the builds here take only upstream files from it.
+#   apt-source.sh PACKAGE DIR
 set -euo pipefail
-dir=$(mkdir -p "$1" && cd "$1" && pwd)
+package=$1
+dir=$(mkdir -p "$2" && cd "$2" && pwd)
 apt_dir=$dir/apt
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" \
   "$apt_dir/cache/archives/partial"
@@ -34,5 +38,13 @@ options=(
   -o "Acquire::Languages=none"
 )
 apt-get "${options[@]}" -qq update
-(cd "$dir" && apt-get "${options[@]}" -qq source freeglut)
+if ! (cd "$dir" && apt-get "${options[@]}" -qq source "$package"); then
+  upstream=$(find "$dir" -maxdepth 1 -name "${package}_*.orig.tar.*" | head -n 1)
+  if [ -z "$upstream" ]; then
+    echo "apt-source.sh: could not fetch $package's source" >&2
+    exit 1
+  fi
+  echo "apt-source.sh: unpacking $package's upstream source alone" >&2
+  tar -xf "$upstream" -C "$dir"
+fi
 rm -rf "$apt_dir"  # the indexes were only needed for the download
