@@ -4,6 +4,7 @@
 #   install-deps.sh            the Linux build, the viewer and its tests
 #   install-deps.sh windows    the Windows cross-build and Wine
 #   install-deps.sh desktops   headless sway, mutter and KWin for their tests
+#   install-deps.sh web        the browser build and headless Chromium
 set -euo pipefail
 
 linux_packages=(
@@ -46,6 +47,13 @@ desktops_packages=(
   librust-wayland-protocols-dev
 )
 
+# The browser build and its tests: emscripten, and headless Chromium
+# drawing with Mesa's Vulkan driver (lavapipe) through ANGLE. The tests'
+# own Node modules come from npm (tests/web/package-lock.json).
+web_packages=(
+  emscripten chromium mesa-vulkan-drivers nodejs
+)
+
 windows_packages=(
   # MinGW-w64 with POSIX threads (GoogleTest needs std::mutex), and
   # dpkg-dev for unpacking freeglut's Debian source
@@ -61,7 +69,12 @@ case "${1:-linux}" in
   linux) packages=("${linux_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   desktops) packages=("${desktops_packages[@]}") ;;
-  *) echo "usage: $0 [linux|windows|desktops]" >&2; exit 2 ;;
+  web)
+    packages=("${web_packages[@]}")
+    # npm comes with Node where Node is not Debian's own.
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *) echo "usage: $0 [linux|windows|desktops|web]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,413 @@
+// The mends over emscripten 3.1.6's legacy GL emulation, and the one rule
+// the page adds to GL: with no current context, as before wglMakeCurrent
+// on Windows, a GL call does nothing (the emulation would throw). Each mend
+// can be left out for a test that shows the fault it mends: the page's
+// address names those to leave out, e.g. ?without=vertex-colours.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/web/gl/gl_mends.h"
+
+// The emulation's own calls; the names above are the mends'.
+#undef glBegin
+#undef glEnd
+#undef glVertex3f
+#undef glColor3f
+#undef glColor3ub
+#undef glColor4f
+#undef glHint
+#undef glShadeModel
+#undef glEnableClientState
+#undef glDisableClientState
+#undef glVertexPointer
+#undef glNormalPointer
+#undef glTexCoordPointer
+#undef glDrawArrays
+#undef glDrawElements
+#undef gluLookAt
+#undef glClear
+#undef glClearColor
+#undef glClearDepth
+#undef glEnable
+#undef glDepthFunc
+#undef glViewport
+#undef glMatrixMode
+#undef glLoadIdentity
+#undef glTranslatef
+#undef glGetFloatv
+#undef gluPerspective
+
+extern "C" {
+// The emulation's gluLookAt, under the name emscripten gives every GL call
+// besides its own; gluLookAt itself is GLU's (project.c, from GLU's source).
+void emscripten_gluLookAt(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
+                          GLdouble, GLdouble, GLdouble, GLdouble);
+}
+
+namespace {
+
+// Whether the page's address leaves this mend out.
+EM_JS(int, quarnel_mend_left_out, (const char* name), {
+  var without = new URLSearchParams(location.search).get('without');
+  return without && without.split(',').indexOf(UTF8ToString(name)) >= 0;
+});
+
+struct Mend {
+  const char* name;
+  int on = -1;  // -1 until the page has been asked
+  bool On() {
+    if (on < 0) on = quarnel_mend_left_out(name) ? 0 : 1;
+    return on == 1;
+  }
+};
+
+Mend context_rule{"no-context"};
+Mend vertex_colours{"vertex-colours"};
+Mend colour_after_end{"colour-after-end"};
+Mend draw_elements{"draw-elements"};
+Mend hints{"hints"};
+Mend shade_model{"shade-model"};
+Mend look_at{"look-at"};
+
+bool Has_Context() {
+  return !context_rule.On() || emscripten_webgl_get_current_context() != 0;
+}
+
+// glBegin to glEnd, gathered here: the emulation stores each vertex's data
+// in the order of the calls, so a colour set once for several vertices
+// lands on the wrong ones (the grid's lines and the cube's faces come out
+// as garbage). Each vertex takes the colour current at its glVertex, and
+// glEnd draws them all from arrays, quads as two triangles each.
+struct Immediate {
+  bool open = false;
+  GLenum mode = 0;
+  std::vector<GLfloat> positions;
+  std::vector<GLfloat> colours;
+  GLfloat colour[4] = {1, 1, 1, 1};  // the current colour
+};
+Immediate immediate;
+
+// The client arrays as the program set them, to put back after a draw of
+// our own.
+struct Client_Array {
+  bool enabled = false;
+  GLint size = 0;
+  GLenum type = 0;
+  GLsizei stride = 0;
+  const GLvoid* pointer = nullptr;
+};
+Client_Array vertex_array, normal_array, texture_array;
+
+void Set_Colour(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  const GLfloat colour[4] = {red, green, blue, alpha};
+  std::memcpy(immediate.colour, colour, sizeof colour);
+  // Outside glBegin and glEnd the colour is current at once, for arrays.
+  if (!immediate.open) glColor4f(red, green, blue, alpha);
+}
+
+// Vertices of quads as triangles: (0 1 2) and (0 2 3) of each.
+template <typename T>
+std::vector<T> Quads_As_Triangles(const std::vector<T>& data, int per_vertex) {
+  std::vector<T> triangles;
+  const std::size_t quad = 4 * per_vertex;
+  for (std::size_t start = 0; start + quad <= data.size(); start += quad)
+    for (int corner : {0, 1, 2, 0, 2, 3})
+      for (int i = 0; i < per_vertex; ++i)
+        triangles.push_back(data[start + corner * per_vertex + i]);
+  return triangles;
+}
+
+void Restore_Client_Array(GLenum array, const Client_Array& state) {
+  if (state.enabled)
+    glEnableClientState(array);
+  else
+    glDisableClientState(array);
+}
+
+void Draw_Gathered() {
+  GLenum mode = immediate.mode;
+  std::vector<GLfloat> positions = immediate.positions;
+  std::vector<GLfloat> colours = immediate.colours;
+  if (mode == GL_QUADS) {
+    positions = Quads_As_Triangles(positions, 3);
+    colours = Quads_As_Triangles(colours, 4);
+    mode = GL_TRIANGLES;
+  }
+  const GLsizei count = static_cast<GLsizei>(positions.size() / 3);
+  if (count == 0) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, positions.data());
+  glColorPointer(4, GL_FLOAT, 0, colours.data());
+  glDrawArrays(mode, 0, count);
+  glDisableClientState(GL_COLOR_ARRAY);
+  Restore_Client_Array(GL_VERTEX_ARRAY, vertex_array);
+  Restore_Client_Array(GL_NORMAL_ARRAY, normal_array);
+  Restore_Client_Array(GL_TEXTURE_COORD_ARRAY, texture_array);
+  if (vertex_array.pointer)
+    glVertexPointer(vertex_array.size, vertex_array.type, vertex_array.stride,
+                    vertex_array.pointer);
+}
+
+Client_Array* Array_Of(GLenum array) {
+  switch (array) {
+    case GL_VERTEX_ARRAY:
+      return &vertex_array;
+    case GL_NORMAL_ARRAY:
+      return &normal_array;
+    case GL_TEXTURE_COORD_ARRAY:
+      return &texture_array;
+  }
+  return nullptr;
+}
+
+// The index'th element of an array of floats.
+const GLfloat* Element(const Client_Array& array, GLuint index) {
+  const GLsizei stride =
+      array.stride ? array.stride
+                   : static_cast<GLsizei>(array.size * sizeof(GLfloat));
+  return reinterpret_cast<const GLfloat*>(
+      static_cast<const char*>(array.pointer) + index * stride);
+}
+
+GLuint Index_At(GLenum type, const GLvoid* indices, GLsizei place) {
+  switch (type) {
+    case GL_UNSIGNED_BYTE:
+      return static_cast<const GLubyte*>(indices)[place];
+    case GL_UNSIGNED_SHORT:
+      return static_cast<const GLushort*>(indices)[place];
+    default:
+      return static_cast<const GLuint*>(indices)[place];
+  }
+}
+
+// The elements of an enabled float array in the order the indices give.
+std::vector<GLfloat> Gathered(const Client_Array& array, GLsizei count,
+                              GLenum type, const GLvoid* indices) {
+  std::vector<GLfloat> data;
+  data.reserve(count * array.size);
+  for (GLsizei place = 0; place < count; ++place) {
+    const GLfloat* element = Element(array, Index_At(type, indices, place));
+    data.insert(data.end(), element, element + array.size);
+  }
+  return data;
+}
+
+bool Can_Gather(const Client_Array& array) {
+  return !array.enabled || (array.type == GL_FLOAT && array.pointer);
+}
+
+}  // namespace
+
+extern "C" {
+
+void Mended_glBegin(GLenum mode) {
+  if (!Has_Context()) return;
+  if (!vertex_colours.On()) return glBegin(mode);
+  immediate.open = true;
+  immediate.mode = mode;
+  immediate.positions.clear();
+  immediate.colours.clear();
+}
+
+void Mended_glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (!Has_Context()) return;
+  if (!vertex_colours.On()) return glVertex3f(x, y, z);
+  if (!immediate.open) return;
+  immediate.positions.insert(immediate.positions.end(), {x, y, z});
+  immediate.colours.insert(immediate.colours.end(), immediate.colour,
+                           immediate.colour + 4);
+}
+
+void Mended_glEnd(void) {
+  if (!Has_Context()) return;
+  if (vertex_colours.On()) {
+    Draw_Gathered();
+    immediate.open = false;
+  } else {
+    glEnd();
+  }
+  // The colour last set between glBegin and glEnd is the current colour
+  // after them, as GL has it (the sphere is drawn in the cube's last
+  // colour); the emulation forgets it.
+  if (colour_after_end.On())
+    glColor4f(immediate.colour[0], immediate.colour[1], immediate.colour[2],
+              immediate.colour[3]);
+}
+
+void Mended_glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  if (!Has_Context()) return;
+  if (!vertex_colours.On()) {
+    const GLfloat colour[4] = {red, green, blue, alpha};
+    std::memcpy(immediate.colour, colour, sizeof colour);
+    return glColor4f(red, green, blue, alpha);
+  }
+  Set_Colour(red, green, blue, alpha);
+}
+
+void Mended_glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
+  Mended_glColor4f(red, green, blue, 1);
+}
+
+void Mended_glColor3ub(GLubyte red, GLubyte green, GLubyte blue) {
+  Mended_glColor4f(red / 255.0f, green / 255.0f, blue / 255.0f, 1);
+}
+
+// WebGL has none of GL 1.1's quality hints: it always interpolates with
+// perspective correction. The emulation passes them on, and WebGL answers
+// GL_INVALID_ENUM.
+void Mended_glHint(GLenum target, GLenum mode) {
+  if (!Has_Context()) return;
+  const bool webgl_has_it = target == GL_GENERATE_MIPMAP_HINT;
+  if (hints.On() && !webgl_has_it) return;
+  glHint(target, mode);
+}
+
+// WebGL shades smoothly, GL_SMOOTH's way; the emulation warns on every
+// call. Flat shading is not to be had, and is never asked for.
+void Mended_glShadeModel(GLenum mode) {
+  if (!Has_Context()) return;
+  if (shade_model.On()) return;
+  glShadeModel(mode);
+}
+
+void Mended_glEnableClientState(GLenum array) {
+  if (!Has_Context()) return;
+  if (Client_Array* state = Array_Of(array)) state->enabled = true;
+  glEnableClientState(array);
+}
+
+void Mended_glDisableClientState(GLenum array) {
+  if (!Has_Context()) return;
+  if (Client_Array* state = Array_Of(array)) state->enabled = false;
+  glDisableClientState(array);
+}
+
+void Mended_glVertexPointer(GLint size, GLenum type, GLsizei stride,
+                            const GLvoid* pointer) {
+  if (!Has_Context()) return;
+  vertex_array = {vertex_array.enabled, size, type, stride, pointer};
+  glVertexPointer(size, type, stride, pointer);
+}
+
+void Mended_glNormalPointer(GLenum type, GLsizei stride,
+                            const GLvoid* pointer) {
+  if (!Has_Context()) return;
+  normal_array = {normal_array.enabled, 3, type, stride, pointer};
+  glNormalPointer(type, stride, pointer);
+}
+
+void Mended_glTexCoordPointer(GLint size, GLenum type, GLsizei stride,
+                              const GLvoid* pointer) {
+  if (!Has_Context()) return;
+  texture_array = {texture_array.enabled, size, type, stride, pointer};
+  glTexCoordPointer(size, type, stride, pointer);
+}
+
+void Mended_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (!Has_Context()) return;
+  glDrawArrays(mode, first, count);
+}
+
+// With separate vertex and normal arrays, the emulation copies only as many
+// vertices as there are indices, from the start of each array, and the
+// sphere comes out distorted. The indexed elements are gathered here in
+// index order and drawn as plain arrays, which the emulation copies whole.
+void Mended_glDrawElements(GLenum mode, GLsizei count, GLenum type,
+                           const GLvoid* indices) {
+  if (!Has_Context()) return;
+  if (!draw_elements.On() || !Can_Gather(vertex_array) ||
+      !Can_Gather(normal_array) || !Can_Gather(texture_array))
+    return glDrawElements(mode, count, type, indices);
+  std::vector<GLfloat> positions, normals, textures;
+  if (vertex_array.enabled)
+    positions = Gathered(vertex_array, count, type, indices);
+  if (normal_array.enabled)
+    normals = Gathered(normal_array, count, type, indices);
+  if (texture_array.enabled)
+    textures = Gathered(texture_array, count, type, indices);
+  if (vertex_array.enabled)
+    glVertexPointer(vertex_array.size, GL_FLOAT, 0, positions.data());
+  if (normal_array.enabled) glNormalPointer(GL_FLOAT, 0, normals.data());
+  if (texture_array.enabled)
+    glTexCoordPointer(texture_array.size, GL_FLOAT, 0, textures.data());
+  glDrawArrays(mode, 0, count);
+  // The program's own arrays again.
+  if (vertex_array.enabled)
+    glVertexPointer(vertex_array.size, vertex_array.type, vertex_array.stride,
+                    vertex_array.pointer);
+  if (normal_array.enabled)
+    glNormalPointer(normal_array.type, normal_array.stride,
+                    normal_array.pointer);
+  if (texture_array.enabled)
+    glTexCoordPointer(texture_array.size, texture_array.type,
+                      texture_array.stride, texture_array.pointer);
+}
+
+// GLU's own gluLookAt: the emulation's hands its arguments to its matrix
+// library in the wrong order, and does nothing that shows.
+void Mended_gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z,
+                      GLdouble centre_x, GLdouble centre_y, GLdouble centre_z,
+                      GLdouble up_x, GLdouble up_y, GLdouble up_z) {
+  if (!Has_Context()) return;
+  if (look_at.On())
+    gluLookAt(eye_x, eye_y, eye_z, centre_x, centre_y, centre_z, up_x, up_y,
+              up_z);
+  else
+    emscripten_gluLookAt(eye_x, eye_y, eye_z, centre_x, centre_y, centre_z,
+                         up_x, up_y, up_z);
+}
+
+void Mended_glClear(GLbitfield mask) {
+  if (Has_Context()) glClear(mask);
+}
+
+void Mended_glClearColor(GLclampf red, GLclampf green, GLclampf blue,
+                         GLclampf alpha) {
+  if (Has_Context()) glClearColor(red, green, blue, alpha);
+}
+
+void Mended_glClearDepth(GLclampd depth) {
+  if (Has_Context()) glClearDepth(depth);
+}
+
+void Mended_glEnable(GLenum capability) {
+  if (Has_Context()) glEnable(capability);
+}
+
+void Mended_glDepthFunc(GLenum function) {
+  if (Has_Context()) glDepthFunc(function);
+}
+
+void Mended_glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (Has_Context()) glViewport(x, y, width, height);
+}
+
+void Mended_glMatrixMode(GLenum mode) {
+  if (Has_Context()) glMatrixMode(mode);
+}
+
+void Mended_glLoadIdentity(void) {
+  if (Has_Context()) glLoadIdentity();
+}
+
+void Mended_glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  if (Has_Context()) glTranslatef(x, y, z);
+}
+
+void Mended_glGetFloatv(GLenum name, GLfloat* values) {
+  if (Has_Context()) glGetFloatv(name, values);
+}
+
+// GLU's own, as on the other platforms.
+void Mended_gluPerspective(GLdouble fov_y, GLdouble aspect, GLdouble near_z,
+                           GLdouble far_z) {
+  if (Has_Context()) gluPerspective(fov_y, aspect, near_z, far_z);
+}
+
+}  // extern "C"

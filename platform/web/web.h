@@ -1,0 +1,68 @@
+// Shared state of the Win32 calls that our browser backend provides, over
+// the Win32 model that backends share (platform/win32_model/). The page's
+// side, in JavaScript, is library_quarnel.js: its functions are declared
+// here. Nothing outside platform/ includes this.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/win32_model/model.h"
+
+// A window is the page's one canvas: the newest window has it.
+struct HWND__ : win32_model::Window {
+  HWND__() { handle = this; }
+  int width = 0, height = 0;
+  HDC device_context = nullptr;  // one per window, as with CS_OWNDC
+  bool fullscreen = false;       // made while a changed mode was in force
+};
+
+struct HDC__ {
+  HWND window = nullptr;
+  bool has_pixel_format = false;
+};
+
+struct HGLRC__ {
+  int context = 0;  // the page's WebGL context handle
+};
+
+namespace web_backend {
+
+// What the page tells the backend, one event at a time.
+enum Page_Event_Type {
+  kKeyDown = 1,  // a: the key's code by what it types, b: by its place,
+  kKeyUp = 2,    // c: bit 0 the layout types Latin letters, bit 1 repeat
+  kFocus = 3,    // a: 1 the canvas holds the pointer, 0 it lost it
+  kHidden = 4,   // a: 1 the page is hidden, 0 shown again
+  kClose = 5,    // the page asks the viewer to end
+};
+struct Page_Event {
+  int type, a, b, c;
+};
+
+// Whether the page says the window has the focus now: the pointer locked
+// to the canvas, in a page that shows.
+bool Page_Has_Focus();
+
+// Whether a full-screen mode has been accepted and not yet given back
+// (display_mode.cpp).
+bool Fullscreen_Mode_In_Force();
+
+}  // namespace web_backend
+
+extern "C" {
+// library_quarnel.js
+void quarnel_page_start();
+int quarnel_take_event(web_backend::Page_Event* event);
+void quarnel_take_motion(int* x, int* y);
+int quarnel_page_has_focus();
+void quarnel_set_canvas(const char* title, int width, int height,
+                        int fullscreen);
+void quarnel_show_cursor(int shown);
+int quarnel_create_context();
+int quarnel_make_current(int context);
+void quarnel_delete_context(int context);
+int quarnel_enter_fullscreen();  // waits for the browser's answer
+void quarnel_leave_fullscreen();
+int quarnel_message_box(const char* text, const char* caption, int buttons);
+void quarnel_wait_for_frame();  // one animation frame
+void quarnel_page_end(int exit_code);
+}

@@ -1,0 +1,75 @@
+// Windows: the page's one canvas stands for the newest.
+#include "platform/web/web.h"
+
+namespace {
+
+constexpr UINT kDestroyMessage = 0x0002;  // WM_DESTROY
+
+// A window gains the focus as it is shown only where the page has it to
+// give: the browser hands the pointer over on a click alone.
+void Activate_If_Page_Has_Focus(HWND window) {
+  if (web_backend::Page_Has_Focus()) win32_model::Activate_Now(window);
+}
+
+}  // namespace
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
+  // The page's own icon stands for any icon asked for.
+  static char token;
+  return lpIconName ? reinterpret_cast<HICON>(&token) : nullptr;
+}
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
+                            DWORD dwStyle, int, int, int nWidth, int nHeight,
+                            HWND, HMENU, HINSTANCE, void*) {
+  const WNDCLASSA* window_class =
+      lpClassName ? win32_model::Find_Class(lpClassName) : nullptr;
+  if (!window_class || nWidth <= 0 || nHeight <= 0) return nullptr;
+  HWND window = new HWND__;
+  window->procedure = window_class->lpfnWndProc;
+  window->class_name = lpClassName;
+  window->width = nWidth;
+  window->height = nHeight;
+  // A pop-up made while a changed mode is in force covers the screen, as
+  // after ChangeDisplaySettingsA on Windows.
+  window->fullscreen =
+      (dwStyle & WS_POPUP) && web_backend::Fullscreen_Mode_In_Force();
+  window->device_context = new HDC__{window, false};
+  win32_model::Add_Window(window);
+  quarnel_set_canvas(lpWindowName ? lpWindowName : "", nWidth, nHeight,
+                     window->fullscreen);
+  win32_model::Send_Message(window, WM_SIZE, 0, MAKELPARAM(nWidth, nHeight));
+  return window;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd) {
+  if (!win32_model::Find_Window(hWnd)) return FALSE;
+  // As on Windows, the active window is deactivated before it is destroyed.
+  win32_model::Deactivate_Now(hWnd);
+  win32_model::Send_Message(hWnd, kDestroyMessage, 0, 0);
+  win32_model::Remove_Window(hWnd);
+  delete hWnd->device_context;
+  delete hWnd;
+  return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int) {
+  if (!win32_model::Find_Window(hWnd)) return FALSE;
+  Activate_If_Page_Has_Focus(hWnd);
+  return FALSE;  // the canvas was not showing a window before
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+  if (!win32_model::Find_Window(hWnd)) return FALSE;
+  Activate_If_Page_Has_Focus(hWnd);
+  return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND hWnd) {
+  if (!win32_model::Find_Window(hWnd)) return nullptr;
+  HWND previous = nullptr;
+  for (const win32_model::Window* window : win32_model::Model().windows)
+    if (window->activation.focused) previous = window->handle;
+  Activate_If_Page_Has_Focus(hWnd);
+  return previous;
+}

@@ -1,0 +1,60 @@
+// Serves the browser build's site, a folder of static files, on
+// 127.0.0.1 and prints the address to open:
+//   node scripts/serve-web.mjs SITE_DIR [PORT]
+// Tests import serveSite, with pages of their own beside the site's.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+};
+
+export async function serveSite(siteDir, {port = 0, pages = {}} = {}) {
+  const root = path.resolve(siteDir);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (pages[name]) {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end(pages[name]);
+      return;
+    }
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root + path.sep)) {
+      response.writeHead(403);
+      response.end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      });
+      response.end(data);
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [siteDir, port = '8080'] = process.argv.slice(2);
+  if (!siteDir || !fs.existsSync(path.join(siteDir, 'index.html'))) {
+    console.error('usage: node scripts/serve-web.mjs SITE_DIR [PORT]');
+    process.exit(2);
+  }
+  const {origin} = await serveSite(siteDir, {port: Number(port)});
+  console.log(`Quarnel is served at ${origin}/ (Ctrl+C stops it)`);
+}

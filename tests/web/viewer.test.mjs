@@ -1,0 +1,261 @@
+// The viewer in the browser, driven as a person would: the start question,
+// the start frame, walking, mouse look, keyboard layouts, the focus, full
+// screen, the end. Pictures are checked against docs/start-frame.png (the
+// desktop build's start frame, itself checked against the scene model) and
+// against the scene model.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {
+  differingPixels, launchBrowser, openWindowed, pixel, sceneCheck, sleep,
+  startFrame, startServer, Viewer, violetPixels,
+} from './harness.mjs';
+
+const questionText =
+    'Would You Like To Run In Fullscreen Mode?\n  This Program Is Written By Dobrisk.\n';
+const fallbackText =
+    'The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?';
+
+let server, browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Holds a key down for a while, as a person would, and lets it go.
+async function hold(viewer, key, code, text, frames = 10) {
+  await viewer.key('keyDown', key, code, text);
+  await viewer.frames(frames);
+  await viewer.key('keyUp', key, code);
+  await viewer.frames(3);
+}
+
+describe('the start question', () => {
+  test('asks with its caption, text and buttons, in a page of one canvas', async () => {
+    const viewer = await Viewer.open(browser, server);
+    const dialog = await viewer.waitForDialog();
+    assert.deepEqual(dialog, {caption: 'Start FullScreen?', text: questionText,
+                              buttons: ['Yes', 'No']});
+    assert.equal(await viewer.page.title(), 'Quarnel - By Dobrisk');
+    assert.equal(await viewer.evaluate(() => document.querySelectorAll('canvas').length), 1);
+    await viewer.close();
+  });
+
+  const answers = [
+    {name: 'Escape answers No', answer: (v) => v.press('Escape'), fullscreen: false},
+    {name: 'a click on No answers No', answer: (v) => v.clickButton('No'), fullscreen: false},
+    {name: 'Return answers Yes', answer: (v) => v.press('Enter', 'Enter', '\r'), fullscreen: true},
+    {name: 'a click on Yes answers Yes', answer: (v) => v.clickButton('Yes'), fullscreen: true},
+  ];
+  for (const c of answers) {
+    test(c.name, async () => {
+      const viewer = await Viewer.open(browser, server);
+      await viewer.waitForDialog();
+      await c.answer(viewer);
+      await viewer.waitForDialogToClose();
+      await viewer.frames(3);
+      const state = await viewer.evaluate(() => ({
+        fullscreen: document.fullscreenElement?.id ?? null,
+        buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+      }));
+      assert.equal(state.fullscreen, c.fullscreen ? 'screen' : null);
+      assert.deepEqual(state.buffer, [640, 480]);
+      await viewer.close();
+    });
+  }
+});
+
+test('No shows the start frame, pixel for pixel as the desktop build draws it', async () => {
+  const viewer = await openWindowed(browser, server);
+  assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+  assert.ok(await viewer.holdsPointer(), 'the click on No gave the canvas the pointer');
+  assert.deepEqual(viewer.errors, []);
+  await viewer.close();
+});
+
+describe('walking', () => {
+  const keys = [
+    {name: 'W', key: 'w', code: 'KeyW', text: 'w'},
+    {name: 'the up arrow', key: 'ArrowUp', code: 'ArrowUp'},
+  ];
+  for (const k of keys) {
+    test(`${k.name} walks towards the sphere, one fixed step a frame`, async () => {
+      const viewer = await openWindowed(browser, server);
+      const before = violetPixels(startFrame);
+      await hold(viewer, k.key, k.code, k.text);
+      const walked = await viewer.canvasPicture();
+      assert.ok(violetPixels(walked) > before * 1.05, 'the sphere grew');
+      // Some whole number of steps of 0.075 along -z, by the model.
+      let steps = 0;
+      for (let n = 1; n <= 200 && !steps; n++)
+        if (sceneCheck(walked, [0, 2.5, 5 - 0.075 * n], [0, 2.5, -0.075 * n]).ok) steps = n;
+      assert.ok(steps > 0, 'the picture is the scene from a whole number of steps ahead');
+      await viewer.close();
+    });
+  }
+});
+
+test('mouse look turns as on the desktop, and a round trip comes back to the start frame', async () => {
+  const viewer = await openWindowed(browser, server);
+  // 100 pixels right and 50 up: a turn of 0.1 radian to the right, and the
+  // view point raised by 0.1.
+  await viewer.moveBy(100, -50);
+  const turned = await viewer.canvasPicture();
+  const check = sceneCheck(turned, [0, 2.5, 5],
+                           [5 * Math.sin(0.1), 2.5 + 0.1, 5 - 5 * Math.cos(0.1)]);
+  assert.ok(check.ok, check.output);
+  await viewer.moveBy(-100, 50);
+  assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+  await viewer.close();
+});
+
+describe('keyboard layouts', () => {
+  const cases = [
+    {name: "Russian: the W place typing 'ц' walks", key: 'ц', code: 'KeyW', walks: true},
+    {name: "AZERTY: the key typing 'w', at the US Z place, walks", key: 'w', code: 'KeyZ', walks: true},
+    {name: "AZERTY: the W place typing 'z' does not walk", key: 'z', code: 'KeyW', walks: false},
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const viewer = await openWindowed(browser, server);
+      await hold(viewer, c.key, c.code, c.key);
+      const changed = differingPixels(await viewer.canvasPicture(), startFrame);
+      if (c.walks) assert.ok(changed > 1000, `${changed} pixels changed`);
+      else assert.equal(changed, 0);
+      await viewer.close();
+    });
+  }
+});
+
+test('the focus lost and taken back: nothing turns or walks meanwhile, and nothing jumps', async () => {
+  const viewer = await openWindowed(browser, server);
+  // The browser takes the pointer back, as it does on Escape, a switch of
+  // tabs or a click outside.
+  await viewer.evaluateWithoutGesture('document.exitPointerLock()');
+  await viewer.frames(3);
+  assert.equal(await viewer.holdsPointer(), false);
+  assert.equal(await viewer.ended(), false);
+  assert.notEqual(await viewer.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor),
+                  'none', 'the cursor shows');
+  await viewer.moveBy(200, -150);
+  await hold(viewer, 'w', 'KeyW', 'w');
+  assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+  // A click takes the pointer back, wherever the pointer was, and turns
+  // nothing.
+  await viewer.clickAt(100, 400);
+  await viewer.frames(5);
+  assert.ok(await viewer.holdsPointer());
+  assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+  await viewer.close();
+});
+
+// The full-screen picture, sampled back to 640 x 480 where it shows.
+async function fullscreenPicture(viewer, width, height) {
+  const shot = await viewer.screenshot();
+  const scale = Math.min(width / 640, height / 480);
+  const left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
+  const rgb = Buffer.alloc(640 * 480 * 3);
+  for (let y = 0; y < 480; y++)
+    for (let x = 0; x < 640; x++) {
+      const [r, g, b] = pixel(shot, Math.floor(left + (x + 0.5) * scale),
+                              Math.floor(top + (y + 0.5) * scale));
+      rgb.set([r, g, b], 3 * (y * 640 + x));
+    }
+  return {width: 640, height: 480, rgb, shot, left};
+}
+
+describe('full screen', () => {
+  test('Yes fills the screen with the 640 x 480 picture, its aspect kept', async () => {
+    const viewer = await Viewer.open(browser, server, {width: 1000, height: 600});
+    await viewer.waitForDialog();
+    await viewer.clickButton('Yes');
+    await viewer.waitForDialogToClose();
+    await viewer.frames(5);
+    const picture = await fullscreenPicture(viewer, 1000, 600);
+    const check = sceneCheck(picture, [0, 2.5, 5], [0, 2.5, 0]);
+    assert.ok(check.ok, check.output);
+    // Black bars on either side of the 800 x 600 picture.
+    assert.deepEqual(pixel(picture.shot, 50, 580), [0, 0, 0]);
+    assert.deepEqual(pixel(picture.shot, 950, 580), [0, 0, 0]);
+    assert.ok(await viewer.holdsPointer());
+    await viewer.close();
+  });
+
+  test('F1 switches to a window and back to full screen', async () => {
+    const viewer = await Viewer.open(browser, server);
+    await viewer.waitForDialog();
+    await viewer.clickButton('Yes');
+    await viewer.waitForDialogToClose();
+    await viewer.frames(3);
+    const fullscreen = () => viewer.evaluate(() => document.fullscreenElement?.id ?? null);
+    assert.equal(await fullscreen(), 'screen');
+    await viewer.press('F1');
+    await viewer.frames(5);
+    assert.equal(await fullscreen(), null);
+    assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+    await viewer.press('F1');
+    await viewer.frames(5);
+    assert.equal(await fullscreen(), 'screen');
+    await viewer.close();
+  });
+
+  test('a refused full screen asks whether to run in a window', async () => {
+    const viewer = await Viewer.open(browser, server, {path: '/refusing.html'});
+    await viewer.waitForDialog();
+    await viewer.clickButton('Yes');
+    const fallback = await viewer.waitForDialog('OPENGL');
+    assert.deepEqual(fallback, {caption: 'OPENGL', text: fallbackText, buttons: ['Yes', 'No']});
+    await viewer.clickButton('Yes');
+    await viewer.waitForDialogToClose();
+    await viewer.frames(3);
+    assert.equal(await viewer.evaluate(() => document.fullscreenElement), null);
+    const frame = await viewer.frame();
+    const box = await (await frame.$('#canvas')).boundingBox();
+    const png = await viewer.page.screenshot({type: 'png', clip: box});
+    const {decodePng} = await import('./png.mjs');
+    assert.equal(differingPixels(decodePng(png), startFrame), 0);
+    await viewer.close();
+  });
+});
+
+test('Escape ends the viewer: the page says so, draws no more, and starts again', async () => {
+  const viewer = await Viewer.open(browser, server);
+  await viewer.waitForDialog();
+  await viewer.press('Escape');  // No, without the pointer: Escape reaches the page
+  await viewer.waitForDialogToClose();
+  await viewer.frames(3);
+  await viewer.press('Escape');
+  await viewer.page.waitForSelector('#ended:not([hidden])');
+  assert.equal(await viewer.evaluate(() => document.querySelector('#ended p').textContent),
+               'Quarnel has ended.');
+  const asked = await viewer.framesAsked();
+  await sleep(300);
+  // Only this test's own waits ask for frames once the viewer has ended.
+  assert.equal(await viewer.framesAsked(), asked);
+  await Promise.all([viewer.page.waitForNavigation(), viewer.page.click('#ended button')]);
+  const dialog = await viewer.waitForDialog();
+  assert.equal(dialog.caption, 'Start FullScreen?');
+  await viewer.close();
+});
+
+test('a hidden page is a minimised window: no frames spent, and the view as it was after', async () => {
+  const viewer = await openWindowed(browser, server);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  assert.equal(await viewer.evaluate(() => document.hidden), true);
+  const asked = await viewer.framesAsked();
+  await sleep(500);
+  // The swap the viewer was in when the page went may still be waiting.
+  assert.ok(await viewer.framesAsked() - asked <= 1);
+  await other.close();
+  await viewer.page.bringToFront();
+  await viewer.clickAt(320, 240);
+  await viewer.frames(5);
+  assert.ok(await viewer.holdsPointer());
+  assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+  await viewer.close();
+});
