@@ -56,6 +56,7 @@ BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
 
 BOOL WINAPI SwapBuffers(HDC hdc) {
   if (!Is_Device_Context(hdc)) return FALSE;
+  Quarnel_Draw_Gl_Batch();
   // The browser shows the frame once the page gives it control back; one
   // animation frame is the swap's wait for the display. A hidden page gets
   // none, so a minimised viewer spends nothing.

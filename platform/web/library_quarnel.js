@@ -10,6 +10,10 @@ mergeInto(LibraryManager.library, {
     context: 0,
     fullscreenWanted: false,
     dialogOpen: false,
+    // Full-screen changes under way: while the page changes size under the
+    // pointer, Chromium reports a mouse motion of its own, from where the
+    // pointer was before, which is no motion of the user's.
+    settling: 0,
 
     canvas: function() { return document.getElementById('canvas'); },
     screen: function() { return document.getElementById('screen'); },
@@ -78,7 +82,24 @@ mergeInto(LibraryManager.library, {
       var screen = Quarnel.screen();
       if (document.fullscreenElement === screen) return Promise.resolve();
       if (!screen.requestFullscreen) return Promise.reject(new Error('no full screen'));
-      return screen.requestFullscreen({navigationUI: 'hide'});
+      return Quarnel.settle(screen.requestFullscreen({navigationUI: 'hide'}));
+    },
+
+    leaveFullscreen: function() {
+      if (document.fullscreenElement)
+        Quarnel.settle(document.exitFullscreen()).catch(function() {});
+    },
+
+    // Motion is no one's until the change and the frame after it are over.
+    settle: function(change) {
+      Quarnel.settling++;
+      var settled = function() {
+        requestAnimationFrame(function() {
+          requestAnimationFrame(function() { Quarnel.settling--; });
+        });
+      };
+      change.then(settled, settled);
+      return change;
     },
 
     onCanvasClick: function() {
@@ -113,7 +134,7 @@ mergeInto(LibraryManager.library, {
     },
 
     onMouseMove: function(event) {
-      if (!Quarnel.holdsPointer()) return;
+      if (!Quarnel.holdsPointer() || Quarnel.settling > 0) return;
       Quarnel.motion.x += event.movementX;
       Quarnel.motion.y += event.movementY;
     },
@@ -248,7 +269,7 @@ mergeInto(LibraryManager.library, {
   quarnel_leave_fullscreen__deps: ['$Quarnel'],
   quarnel_leave_fullscreen: function() {
     Quarnel.fullscreenWanted = false;
-    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    Quarnel.leaveFullscreen();
   },
 
   quarnel_message_box__deps: ['$Quarnel', '$Asyncify'],
@@ -270,7 +291,7 @@ mergeInto(LibraryManager.library, {
   quarnel_page_end: function(exitCode) {
     Quarnel.fullscreenWanted = false;
     if (document.pointerLockElement) document.exitPointerLock();
-    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    Quarnel.leaveFullscreen();
     Quarnel.canvas().hidden = true;
     var ended = document.getElementById('ended');
     ended.hidden = false;

@@ -49,6 +49,9 @@ bool Fullscreen_Mode_In_Force();
 }  // namespace web_backend
 
 extern "C" {
+// gl/gl_mends.cpp: draws what the mends over the GL emulation hold back.
+void Quarnel_Draw_Gl_Batch(void);
+
 // library_quarnel.js
 void quarnel_page_start();
 int quarnel_take_event(web_backend::Page_Event* event);

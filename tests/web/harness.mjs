@@ -17,9 +17,10 @@ export const siteDir = process.env.QUARNEL_WEB_SITE;
 const sceneCheckProgram = process.env.QUARNEL_SCENE_CHECK;
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
-if (!siteDir || !sceneCheckProgram)
-  throw new Error('QUARNEL_WEB_SITE and QUARNEL_SCENE_CHECK must be set ' +
-                  '(scripts/test-web.sh sets them)');
+function required(value, name) {
+  if (!value) throw new Error(`${name} must be set (scripts/test-web.sh sets it)`);
+  return value;
+}
 
 // A page that holds the viewer in a frame that may not go full screen, as a
 // browser that refuses full screen would. (A frame of the page's own origin
@@ -30,7 +31,8 @@ const refusingPage = `<!DOCTYPE html><title>frame</title>
         style="border:0"></iframe>`;
 
 export function startServer() {
-  return serveSite(siteDir, {pages: {'/refusing.html': refusingPage}});
+  return serveSite(required(siteDir, 'QUARNEL_WEB_SITE'),
+                   {pages: {'/refusing.html': refusingPage}});
 }
 
 // Chromium talks to us over a pipe, so it ends when this process does,
@@ -84,7 +86,7 @@ export function sceneCheck(picture, eye, centre) {
   const file = path.join(os.tmpdir(), `quarnel-web-${process.pid}.ppm`);
   fs.writeFileSync(file, toPpm(picture));
   try {
-    const output = execFileSync(sceneCheckProgram, [file, ...eye, ...centre].map(String),
+    const output = execFileSync(required(sceneCheckProgram, 'QUARNEL_SCENE_CHECK'), [file, ...eye, ...centre].map(String),
                                 {encoding: 'utf8'});
     return {ok: true, output};
   } catch (error) {

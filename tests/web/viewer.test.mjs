@@ -155,6 +155,10 @@ test('the focus lost and taken back: nothing turns or walks meanwhile, and nothi
 
 // The full-screen picture, sampled back to 640 x 480 where it shows.
 async function fullscreenPicture(viewer, width, height) {
+  // Once the page has taken the whole screen.
+  await viewer.page.waitForFunction((w, h) => document.fullscreenElement &&
+      innerWidth === w && innerHeight === h, {}, width, height);
+  await viewer.frames(5);
   const shot = await viewer.screenshot();
   const scale = Math.min(width / 640, height / 480);
   const left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
@@ -203,6 +207,31 @@ describe('full screen', () => {
     await viewer.close();
   });
 
+  test('leaving full screen through the browser is switching away, and a click comes back', async () => {
+    const viewer = await Viewer.open(browser, server);
+    await viewer.waitForDialog();
+    await viewer.clickButton('Yes');
+    await viewer.waitForDialogToClose();
+    await viewer.frames(3);
+    const state = () => viewer.evaluate(() => ({
+      fullscreen: document.fullscreenElement?.id ?? null,
+      held: document.pointerLockElement?.id ?? null,
+    }));
+    assert.deepEqual(await state(), {fullscreen: 'screen', held: 'canvas'});
+    await viewer.evaluateWithoutGesture('document.exitFullscreen()');
+    await viewer.frames(5);
+    assert.deepEqual(await state(), {fullscreen: null, held: null});
+    await viewer.moveBy(150, 0);  // turns nothing while away
+    await viewer.clickAt(200, 200);
+    await viewer.page.waitForFunction(() => document.fullscreenElement !== null);
+    await viewer.frames(5);
+    assert.deepEqual(await state(), {fullscreen: 'screen', held: 'canvas'});
+    const picture = await fullscreenPicture(viewer, 800, 600);
+    const check = sceneCheck(picture, [0, 2.5, 5], [0, 2.5, 0]);
+    assert.ok(check.ok, check.output);
+    await viewer.close();
+  });
+
   test('a refused full screen asks whether to run in a window', async () => {
     const viewer = await Viewer.open(browser, server, {path: '/refusing.html'});
     await viewer.waitForDialog();
@@ -220,6 +249,19 @@ describe('full screen', () => {
     assert.equal(differingPixels(decodePng(png), startFrame), 0);
     await viewer.close();
   });
+});
+
+test('the arrows and F1 lose their browser defaults', async () => {
+  const viewer = await openWindowed(browser, server);
+  await viewer.evaluate(() => {
+    window.prevented = {};
+    addEventListener('keydown', (event) => { window.prevented[event.key] = event.defaultPrevented; });
+  });
+  for (const key of ['ArrowDown', 'ArrowUp', 'F1', 'w']) await viewer.press(key, key === 'w' ? 'KeyW' : key);
+  await viewer.frames(2);
+  assert.deepEqual(await viewer.evaluate(() => window.prevented),
+                   {ArrowDown: true, ArrowUp: true, F1: true, w: false});
+  await viewer.close();
 });
 
 test('Escape ends the viewer: the page says so, draws no more, and starts again', async () => {

@@ -127,7 +127,41 @@ void Restore_Client_Array(GLenum array, const Client_Array& state) {
     glDisableClientState(array);
 }
 
-void Draw_Gathered() {
+// Gathered vertices wait in one batch while the program draws more of the
+// same kind with nothing between (the grid is 201 pairs of glBegin and
+// glEnd a frame), and go to the emulation in one draw: each draw costs the
+// emulation far more than its vertices do. Any other GL call draws the
+// batch first, and so does the swap.
+struct Batch {
+  GLenum mode = 0;
+  std::vector<GLfloat> positions;
+  std::vector<GLfloat> colours;
+};
+Batch batch;
+
+void Draw_Batch() {
+  const GLsizei count = static_cast<GLsizei>(batch.positions.size() / 3);
+  if (count == 0) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, batch.positions.data());
+  glColorPointer(4, GL_FLOAT, 0, batch.colours.data());
+  glDrawArrays(batch.mode, 0, count);
+  batch.positions.clear();
+  batch.colours.clear();
+  glDisableClientState(GL_COLOR_ARRAY);
+  Restore_Client_Array(GL_VERTEX_ARRAY, vertex_array);
+  Restore_Client_Array(GL_NORMAL_ARRAY, normal_array);
+  Restore_Client_Array(GL_TEXTURE_COORD_ARRAY, texture_array);
+  if (vertex_array.pointer)
+    glVertexPointer(vertex_array.size, vertex_array.type, vertex_array.stride,
+                    vertex_array.pointer);
+}
+
+// Lines and triangles batch as they are; quads as two triangles each.
+void Add_Gathered_To_Batch() {
   GLenum mode = immediate.mode;
   std::vector<GLfloat> positions = immediate.positions;
   std::vector<GLfloat> colours = immediate.colours;
@@ -136,22 +170,21 @@ void Draw_Gathered() {
     colours = Quads_As_Triangles(colours, 4);
     mode = GL_TRIANGLES;
   }
-  const GLsizei count = static_cast<GLsizei>(positions.size() / 3);
-  if (count == 0) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, positions.data());
-  glColorPointer(4, GL_FLOAT, 0, colours.data());
-  glDrawArrays(mode, 0, count);
-  glDisableClientState(GL_COLOR_ARRAY);
-  Restore_Client_Array(GL_VERTEX_ARRAY, vertex_array);
-  Restore_Client_Array(GL_NORMAL_ARRAY, normal_array);
-  Restore_Client_Array(GL_TEXTURE_COORD_ARRAY, texture_array);
-  if (vertex_array.pointer)
-    glVertexPointer(vertex_array.size, vertex_array.type, vertex_array.stride,
-                    vertex_array.pointer);
+  const bool batches = mode == GL_LINES || mode == GL_TRIANGLES;
+  if (batch.mode != mode || !batches) Draw_Batch();
+  batch.mode = mode;
+  batch.positions.insert(batch.positions.end(), positions.begin(),
+                         positions.end());
+  batch.colours.insert(batch.colours.end(), colours.begin(), colours.end());
+  if (!batches) Draw_Batch();
+}
+
+// Draws what waits in the batch, before a call that is not one of the
+// program's glBegin to glEnd.
+bool Has_Context_And_Batch_Drawn() {
+  if (!Has_Context()) return false;
+  Draw_Batch();
+  return true;
 }
 
 Client_Array* Array_Of(GLenum array) {
@@ -206,6 +239,10 @@ bool Can_Gather(const Client_Array& array) {
 
 extern "C" {
 
+void Quarnel_Draw_Gl_Batch(void) {
+  if (Has_Context()) Draw_Batch();
+}
+
 void Mended_glBegin(GLenum mode) {
   if (!Has_Context()) return;
   if (!vertex_colours.On()) return glBegin(mode);
@@ -227,7 +264,7 @@ void Mended_glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 void Mended_glEnd(void) {
   if (!Has_Context()) return;
   if (vertex_colours.On()) {
-    Draw_Gathered();
+    Add_Gathered_To_Batch();
     immediate.open = false;
   } else {
     glEnd();
@@ -242,6 +279,8 @@ void Mended_glEnd(void) {
 
 void Mended_glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   if (!Has_Context()) return;
+  // Between glBegin and glEnd a colour is the vertices' own.
+  if (!immediate.open) Draw_Batch();
   if (!vertex_colours.On()) {
     const GLfloat colour[4] = {red, green, blue, alpha};
     std::memcpy(immediate.colour, colour, sizeof colour);
@@ -262,7 +301,7 @@ void Mended_glColor3ub(GLubyte red, GLubyte green, GLubyte blue) {
 // perspective correction. The emulation passes them on, and WebGL answers
 // GL_INVALID_ENUM.
 void Mended_glHint(GLenum target, GLenum mode) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   const bool webgl_has_it = target == GL_GENERATE_MIPMAP_HINT;
   if (hints.On() && !webgl_has_it) return;
   glHint(target, mode);
@@ -271,46 +310,46 @@ void Mended_glHint(GLenum target, GLenum mode) {
 // WebGL shades smoothly, GL_SMOOTH's way; the emulation warns on every
 // call. Flat shading is not to be had, and is never asked for.
 void Mended_glShadeModel(GLenum mode) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   if (shade_model.On()) return;
   glShadeModel(mode);
 }
 
 void Mended_glEnableClientState(GLenum array) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   if (Client_Array* state = Array_Of(array)) state->enabled = true;
   glEnableClientState(array);
 }
 
 void Mended_glDisableClientState(GLenum array) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   if (Client_Array* state = Array_Of(array)) state->enabled = false;
   glDisableClientState(array);
 }
 
 void Mended_glVertexPointer(GLint size, GLenum type, GLsizei stride,
                             const GLvoid* pointer) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   vertex_array = {vertex_array.enabled, size, type, stride, pointer};
   glVertexPointer(size, type, stride, pointer);
 }
 
 void Mended_glNormalPointer(GLenum type, GLsizei stride,
                             const GLvoid* pointer) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   normal_array = {normal_array.enabled, 3, type, stride, pointer};
   glNormalPointer(type, stride, pointer);
 }
 
 void Mended_glTexCoordPointer(GLint size, GLenum type, GLsizei stride,
                               const GLvoid* pointer) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   texture_array = {texture_array.enabled, size, type, stride, pointer};
   glTexCoordPointer(size, type, stride, pointer);
 }
 
 void Mended_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   glDrawArrays(mode, first, count);
 }
 
@@ -320,7 +359,7 @@ void Mended_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 // index order and drawn as plain arrays, which the emulation copies whole.
 void Mended_glDrawElements(GLenum mode, GLsizei count, GLenum type,
                            const GLvoid* indices) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   if (!draw_elements.On() || !Can_Gather(vertex_array) ||
       !Can_Gather(normal_array) || !Can_Gather(texture_array))
     return glDrawElements(mode, count, type, indices);
@@ -354,7 +393,7 @@ void Mended_glDrawElements(GLenum mode, GLsizei count, GLenum type,
 void Mended_gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z,
                       GLdouble centre_x, GLdouble centre_y, GLdouble centre_z,
                       GLdouble up_x, GLdouble up_y, GLdouble up_z) {
-  if (!Has_Context()) return;
+  if (!Has_Context_And_Batch_Drawn()) return;
   if (look_at.On())
     gluLookAt(eye_x, eye_y, eye_z, centre_x, centre_y, centre_z, up_x, up_y,
               up_z);
@@ -364,50 +403,51 @@ void Mended_gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z,
 }
 
 void Mended_glClear(GLbitfield mask) {
-  if (Has_Context()) glClear(mask);
+  if (Has_Context_And_Batch_Drawn()) glClear(mask);
 }
 
 void Mended_glClearColor(GLclampf red, GLclampf green, GLclampf blue,
                          GLclampf alpha) {
-  if (Has_Context()) glClearColor(red, green, blue, alpha);
+  if (Has_Context_And_Batch_Drawn()) glClearColor(red, green, blue, alpha);
 }
 
 void Mended_glClearDepth(GLclampd depth) {
-  if (Has_Context()) glClearDepth(depth);
+  if (Has_Context_And_Batch_Drawn()) glClearDepth(depth);
 }
 
 void Mended_glEnable(GLenum capability) {
-  if (Has_Context()) glEnable(capability);
+  if (Has_Context_And_Batch_Drawn()) glEnable(capability);
 }
 
 void Mended_glDepthFunc(GLenum function) {
-  if (Has_Context()) glDepthFunc(function);
+  if (Has_Context_And_Batch_Drawn()) glDepthFunc(function);
 }
 
 void Mended_glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-  if (Has_Context()) glViewport(x, y, width, height);
+  if (Has_Context_And_Batch_Drawn()) glViewport(x, y, width, height);
 }
 
 void Mended_glMatrixMode(GLenum mode) {
-  if (Has_Context()) glMatrixMode(mode);
+  if (Has_Context_And_Batch_Drawn()) glMatrixMode(mode);
 }
 
 void Mended_glLoadIdentity(void) {
-  if (Has_Context()) glLoadIdentity();
+  if (Has_Context_And_Batch_Drawn()) glLoadIdentity();
 }
 
 void Mended_glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-  if (Has_Context()) glTranslatef(x, y, z);
+  if (Has_Context_And_Batch_Drawn()) glTranslatef(x, y, z);
 }
 
 void Mended_glGetFloatv(GLenum name, GLfloat* values) {
-  if (Has_Context()) glGetFloatv(name, values);
+  if (Has_Context_And_Batch_Drawn()) glGetFloatv(name, values);
 }
 
 // GLU's own, as on the other platforms.
 void Mended_gluPerspective(GLdouble fov_y, GLdouble aspect, GLdouble near_z,
                            GLdouble far_z) {
-  if (Has_Context()) gluPerspective(fov_y, aspect, near_z, far_z);
+  if (Has_Context_And_Batch_Drawn())
+    gluPerspective(fov_y, aspect, near_z, far_z);
 }
 
 }  // extern "C"

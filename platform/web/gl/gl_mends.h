@@ -34,6 +34,8 @@ void Mended_glDrawElements(GLenum mode, GLsizei count, GLenum type,
 void Mended_gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z,
                       GLdouble centre_x, GLdouble centre_y, GLdouble centre_z,
                       GLdouble up_x, GLdouble up_y, GLdouble up_z);
+/* Draws what the mends hold back for one draw; the swap calls it. */
+void Quarnel_Draw_Gl_Batch(void);
 /* The calls that need nothing mended but a current context. */
 void Mended_glClear(GLbitfield mask);
 void Mended_glClearColor(GLclampf red, GLclampf green, GLclampf blue,
