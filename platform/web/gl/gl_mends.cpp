@@ -160,6 +160,45 @@ void Draw_Batch() {
                     vertex_array.pointer);
 }
 
+// The program's arrays back, after a draw from arrays of ours.
+void Restore_Program_Pointers() {
+  if (vertex_array.pointer)
+    glVertexPointer(vertex_array.size, vertex_array.type, vertex_array.stride,
+                    vertex_array.pointer);
+  if (normal_array.pointer)
+    glNormalPointer(normal_array.type, normal_array.stride,
+                    normal_array.pointer);
+  if (texture_array.pointer)
+    glTexCoordPointer(texture_array.size, texture_array.type,
+                      texture_array.stride, texture_array.pointer);
+}
+
+// Strips drawn from the program's arrays by index (the sphere's ten a
+// frame), joined into one strip by degenerate triangles, in the program's
+// current colour.
+struct Strip_Batch {
+  GLint vertex_size = 0, texture_size = 0;
+  bool normals = false, textures = false;
+  std::vector<GLfloat> positions, normal_data, texture_data;
+  GLsizei count = 0;
+};
+Strip_Batch strips;
+
+void Draw_Strips() {
+  if (strips.count == 0) return;
+  glVertexPointer(strips.vertex_size, GL_FLOAT, 0, strips.positions.data());
+  if (strips.normals) glNormalPointer(GL_FLOAT, 0, strips.normal_data.data());
+  if (strips.textures)
+    glTexCoordPointer(strips.texture_size, GL_FLOAT, 0,
+                      strips.texture_data.data());
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, strips.count);
+  strips.positions.clear();
+  strips.normal_data.clear();
+  strips.texture_data.clear();
+  strips.count = 0;
+  Restore_Program_Pointers();
+}
+
 // Lines and triangles batch as they are; quads as two triangles each.
 void Add_Gathered_To_Batch() {
   GLenum mode = immediate.mode;
@@ -171,6 +210,7 @@ void Add_Gathered_To_Batch() {
     mode = GL_TRIANGLES;
   }
   const bool batches = mode == GL_LINES || mode == GL_TRIANGLES;
+  Draw_Strips();
   if (batch.mode != mode || !batches) Draw_Batch();
   batch.mode = mode;
   batch.positions.insert(batch.positions.end(), positions.begin(),
@@ -184,6 +224,7 @@ void Add_Gathered_To_Batch() {
 bool Has_Context_And_Batch_Drawn() {
   if (!Has_Context()) return false;
   Draw_Batch();
+  Draw_Strips();
   return true;
 }
 
@@ -231,6 +272,21 @@ std::vector<GLfloat> Gathered(const Client_Array& array, GLsizei count,
   return data;
 }
 
+// Appends a strip's elements, each of this many floats, joined to the
+// strips before it by repeating the last element and the strip's first
+// (and the first once more where the strip would start at an odd place,
+// which would turn its triangles round).
+void Join_Strip(std::vector<GLfloat>* joined, const std::vector<GLfloat>& strip,
+                int size, GLsizei joined_count) {
+  if (joined_count > 0) {
+    const std::vector<GLfloat> last(joined->end() - size, joined->end());
+    joined->insert(joined->end(), last.begin(), last.end());
+    for (int copies = joined_count % 2 ? 2 : 1; copies > 0; --copies)
+      joined->insert(joined->end(), strip.begin(), strip.begin() + size);
+  }
+  joined->insert(joined->end(), strip.begin(), strip.end());
+}
+
 bool Can_Gather(const Client_Array& array) {
   return !array.enabled || (array.type == GL_FLOAT && array.pointer);
 }
@@ -239,12 +295,11 @@ bool Can_Gather(const Client_Array& array) {
 
 extern "C" {
 
-void Quarnel_Draw_Gl_Batch(void) {
-  if (Has_Context()) Draw_Batch();
-}
+void Quarnel_Draw_Gl_Batch(void) { Has_Context_And_Batch_Drawn(); }
 
 void Mended_glBegin(GLenum mode) {
   if (!Has_Context()) return;
+  Draw_Strips();
   if (!vertex_colours.On()) return glBegin(mode);
   immediate.open = true;
   immediate.mode = mode;
@@ -280,7 +335,10 @@ void Mended_glEnd(void) {
 void Mended_glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   if (!Has_Context()) return;
   // Between glBegin and glEnd a colour is the vertices' own.
-  if (!immediate.open) Draw_Batch();
+  if (!immediate.open) {
+    Draw_Batch();
+    Draw_Strips();
+  }
   if (!vertex_colours.On()) {
     const GLfloat colour[4] = {red, green, blue, alpha};
     std::memcpy(immediate.colour, colour, sizeof colour);
@@ -359,33 +417,49 @@ void Mended_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 // index order and drawn as plain arrays, which the emulation copies whole.
 void Mended_glDrawElements(GLenum mode, GLsizei count, GLenum type,
                            const GLvoid* indices) {
-  if (!Has_Context_And_Batch_Drawn()) return;
-  if (!draw_elements.On() || !Can_Gather(vertex_array) ||
-      !Can_Gather(normal_array) || !Can_Gather(texture_array))
+  if (!Has_Context()) return;
+  Draw_Batch();
+  if (!draw_elements.On() || !vertex_array.enabled ||
+      !Can_Gather(vertex_array) || !Can_Gather(normal_array) ||
+      !Can_Gather(texture_array)) {
+    Draw_Strips();
     return glDrawElements(mode, count, type, indices);
+  }
+  const bool same_arrays = strips.vertex_size == vertex_array.size &&
+                           strips.normals == normal_array.enabled &&
+                           strips.textures == texture_array.enabled &&
+                           strips.texture_size == texture_array.size;
+  if (mode != GL_TRIANGLE_STRIP || !same_arrays) Draw_Strips();
+  const auto join = [&](std::vector<GLfloat>* joined,
+                        const Client_Array& array) {
+    Join_Strip(joined, Gathered(array, count, type, indices), array.size,
+               strips.count);
+  };
+  if (mode == GL_TRIANGLE_STRIP && count > 0) {
+    strips.vertex_size = vertex_array.size;
+    strips.normals = normal_array.enabled;
+    strips.textures = texture_array.enabled;
+    strips.texture_size = texture_array.size;
+    join(&strips.positions, vertex_array);
+    if (strips.normals) join(&strips.normal_data, normal_array);
+    if (strips.textures) join(&strips.texture_data, texture_array);
+    strips.count =
+        static_cast<GLsizei>(strips.positions.size() / vertex_array.size);
+    return;
+  }
   std::vector<GLfloat> positions, normals, textures;
-  if (vertex_array.enabled)
-    positions = Gathered(vertex_array, count, type, indices);
-  if (normal_array.enabled)
+  positions = Gathered(vertex_array, count, type, indices);
+  glVertexPointer(vertex_array.size, GL_FLOAT, 0, positions.data());
+  if (normal_array.enabled) {
     normals = Gathered(normal_array, count, type, indices);
-  if (texture_array.enabled)
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+  }
+  if (texture_array.enabled) {
     textures = Gathered(texture_array, count, type, indices);
-  if (vertex_array.enabled)
-    glVertexPointer(vertex_array.size, GL_FLOAT, 0, positions.data());
-  if (normal_array.enabled) glNormalPointer(GL_FLOAT, 0, normals.data());
-  if (texture_array.enabled)
     glTexCoordPointer(texture_array.size, GL_FLOAT, 0, textures.data());
+  }
   glDrawArrays(mode, 0, count);
-  // The program's own arrays again.
-  if (vertex_array.enabled)
-    glVertexPointer(vertex_array.size, vertex_array.type, vertex_array.stride,
-                    vertex_array.pointer);
-  if (normal_array.enabled)
-    glNormalPointer(normal_array.type, normal_array.stride,
-                    normal_array.pointer);
-  if (texture_array.enabled)
-    glTexCoordPointer(texture_array.size, texture_array.type,
-                      texture_array.stride, texture_array.pointer);
+  Restore_Program_Pointers();
 }
 
 // GLU's own gluLookAt: the emulation's hands its arguments to its matrix
