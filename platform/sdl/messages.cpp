@@ -2,13 +2,14 @@
 // program asks for them.
 #include "platform/sdl/layer.h"
 #include "platform/sdl/x11/x11.h"
+#include "platform/win32_model/virtual_keys.h"
 
 namespace {
 
-constexpr LPARAM kWasDown = 1 << 30;  // the key was already down
-constexpr LPARAM kReleasing = static_cast<LPARAM>(0x80000000u);  // going up
 using sdl_layer::kKeyTableSize;
 using sdl_layer::State;
+using win32_model::kKeyReleasing;
+using win32_model::kKeyWasDown;
 
 void Queue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   win32_model::Post_Message(window, message, wParam, lParam, SDL_GetTicks());
@@ -41,7 +42,8 @@ LPARAM Scan_Bits(SDL_Scancode place) { return (place & 0xff) << 16; }
 
 void Queue_Release(HWND window, int code, SDL_Scancode place) {
   State().down[code] = false;
-  Queue(window, WM_KEYUP, code, 1 | Scan_Bits(place) | kWasDown | kReleasing);
+  Queue(window, WM_KEYUP, code,
+        1 | Scan_Bits(place) | kKeyWasDown | kKeyReleasing);
 }
 
 void Forget_Withheld_Release(int code) {
@@ -66,7 +68,7 @@ void Translate_Key(const SDL_KeyboardEvent& key) {
   const HWND window = sdl_layer::Find_Window_By_Sdl_Id(key.windowID);
   Forget_Withheld_Release(code);
   if (key.type == SDL_KEYDOWN) {
-    const LPARAM was_down = state.down[code] ? kWasDown : 0;
+    const LPARAM was_down = state.down[code] ? kKeyWasDown : 0;
     state.down[code] = true;
     Queue(window, WM_KEYDOWN, code, 1 | Scan_Bits(place) | was_down);
   } else if (state.down[code] && sdl_layer::Key_Is_Down_On_Server(place)) {

@@ -9,8 +9,8 @@ namespace {
 
 using web_backend::Page_Event;
 
-constexpr LPARAM kWasDown = 1 << 30;  // the key was already down
-constexpr LPARAM kReleasing = static_cast<LPARAM>(0x80000000u);  // going up
+using win32_model::kKeyReleasing;
+using win32_model::kKeyWasDown;
 constexpr int kLatinLayout = 1, kRepeat = 2;
 
 DWORD Now() { return static_cast<DWORD>(emscripten_get_now()); }
@@ -25,9 +25,10 @@ void Translate_Key(const Page_Event& event) {
   if (!code) return;
   const HWND window = win32_model::Newest_Window();
   if (event.type == web_backend::kKeyDown)
-    Queue(window, WM_KEYDOWN, code, 1 | ((event.c & kRepeat) ? kWasDown : 0));
+    Queue(window, WM_KEYDOWN, code,
+          1 | ((event.c & kRepeat) ? kKeyWasDown : 0));
   else
-    Queue(window, WM_KEYUP, code, 1 | kWasDown | kReleasing);
+    Queue(window, WM_KEYUP, code, 1 | kKeyWasDown | kKeyReleasing);
 }
 
 void Change_Activation(win32_model::Activation_Event event) {
@@ -51,12 +52,6 @@ void Translate(const Page_Event& event) {
     case web_backend::kHidden:
       Change_Activation(event.a ? Activation_Event::kMinimised
                                 : Activation_Event::kRestored);
-      break;
-    case web_backend::kClose:
-      if (const HWND newest = win32_model::Newest_Window())
-        Queue(newest, WM_CLOSE, 0, 0);
-      else
-        PostQuitMessage(0);
       break;
   }
 }

@@ -32,7 +32,6 @@ enum Page_Event_Type {
   kKeyUp = 2,    // c: bit 0 the layout types Latin letters, bit 1 repeat
   kFocus = 3,    // a: 1 the canvas holds the pointer, 0 it lost it
   kHidden = 4,   // a: 1 the page is hidden, 0 shown again
-  kClose = 5,    // the page asks the viewer to end
 };
 struct Page_Event {
   int type, a, b, c;

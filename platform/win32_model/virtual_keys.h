@@ -2,7 +2,14 @@
 // how a key press becomes one, whatever the platform calls the key.
 #pragma once
 
+#include "platform/platform.h"
+
 namespace win32_model {
+
+// Bits of a key message's long parameter: the key was down already (a
+// repeat), and it is going up.
+constexpr LPARAM kKeyWasDown = 1 << 30;
+constexpr LPARAM kKeyReleasing = static_cast<LPARAM>(0x80000000u);
 
 // Codes of keys that platform.h does not name, as Windows numbers them.
 constexpr int kBackspace = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10,
