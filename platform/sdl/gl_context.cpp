@@ -1,15 +1,11 @@
-// Device contexts, pixel formats and GL contexts, over SDL's GL calls.
+// Pixel formats and GL contexts, over SDL's GL calls.
 #include "platform/sdl/layer.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
 
-constexpr int kOnlyPixelFormat = 1;
-
-bool Is_Live_Device_Context(HDC hdc) {
-  return hdc && sdl_layer::Find_Window(hdc->window) &&
-         hdc->window->device_context == hdc;
-}
+using win32_model::Is_Live_Device_Context;
+using win32_model::kOnlyPixelFormat;
 
 void Set_Colour_Bits(int colour_bits) {
   // Minimum sizes per channel: 16 bits ask for 5-6-5, more for 8-8-8.
@@ -37,23 +33,6 @@ Uint32 Refresh_Period_Ms(SDL_Window* window) {
 }
 
 }  // namespace
-
-HDC WINAPI GetDC(HWND hWnd) {
-  return sdl_layer::Find_Window(hWnd) ? hWnd->device_context : nullptr;
-}
-
-int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
-  // Each window keeps its own device context until it is destroyed.
-  return sdl_layer::Find_Window(hWnd) && hWnd->device_context == hDC ? 1 : 0;
-}
-
-int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
-  if (!Is_Live_Device_Context(hdc) || !ppfd) return 0;
-  const bool usable = (ppfd->dwFlags & PFD_SUPPORT_OPENGL) &&
-                      (ppfd->dwFlags & PFD_DRAW_TO_WINDOW) &&
-                      ppfd->iPixelType == PFD_TYPE_RGBA;
-  return usable ? kOnlyPixelFormat : 0;
-}
 
 BOOL WINAPI SetPixelFormat(HDC hdc, int format,
                            const PIXELFORMATDESCRIPTOR* ppfd) {

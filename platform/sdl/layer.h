@@ -27,18 +27,12 @@ struct HWND__ : win32_model::Window {
   int x = 0, y = 0, width = 0, height = 0;
   Uint32 sdl_flags = 0;
   SDL_Window* sdl_window = nullptr;
-  HDC device_context = nullptr;  // one per window, as with CS_OWNDC
   // Made while a changed mode was in force, to cover the primary monitor.
   bool fullscreen = false;
   bool shown_under_window_manager = false;
   // Another program holds the keyboard or the pointer it had: the focus
   // that SDL reports meanwhile is not the window's.
   bool grabbed_away = false;
-};
-
-struct HDC__ {
-  HWND window = nullptr;
-  bool has_pixel_format = false;
 };
 
 struct HGLRC__ {

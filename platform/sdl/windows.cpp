@@ -116,7 +116,6 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
   window->height =
       largest.height > 0 ? std::min(nHeight, largest.height) : nHeight;
   window->sdl_flags = Sdl_Flags_For(dwStyle);
-  window->device_context = new HDC__{window, false};
   win32_model::Add_Window(window);
 
   // The client area is the size asked for, within that limit: the window
@@ -133,7 +132,6 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   Send_Message(hWnd, kDestroyMessage, 0, 0);
   win32_model::Remove_Window(hWnd);
   if (hWnd->sdl_window) Destroy_Sdl_Window(hWnd->sdl_window);
-  delete hWnd->device_context;
   delete hWnd;
   return TRUE;
 }

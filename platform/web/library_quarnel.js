@@ -220,12 +220,11 @@ mergeInto(LibraryManager.library, {
   quarnel_page_has_focus: function() { return Quarnel.holdsPointer() ? 1 : 0; },
 
   quarnel_set_canvas__deps: ['$Quarnel'],
-  quarnel_set_canvas: function(title, width, height, fullscreen) {
+  quarnel_set_canvas: function(title, width, height) {
     var canvas = Quarnel.canvas();
     document.title = UTF8ToString(title);
     canvas.width = width;
     canvas.height = height;
-    canvas.classList.toggle('fullscreen', !!fullscreen);
   },
 
   quarnel_show_cursor__deps: ['$Quarnel'],
@@ -250,8 +249,6 @@ mergeInto(LibraryManager.library, {
   quarnel_make_current: function(context) {
     return GL.makeContextCurrent(context || null) ? 1 : (context ? 0 : 1);
   },
-
-  quarnel_delete_context: function(context) {},
 
   quarnel_enter_fullscreen__deps: ['$Quarnel', '$Asyncify'],
   quarnel_enter_fullscreen: function() {

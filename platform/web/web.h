@@ -11,13 +11,6 @@
 struct HWND__ : win32_model::Window {
   HWND__() { handle = this; }
   int width = 0, height = 0;
-  HDC device_context = nullptr;  // one per window, as with CS_OWNDC
-  bool fullscreen = false;       // made while a changed mode was in force
-};
-
-struct HDC__ {
-  HWND window = nullptr;
-  bool has_pixel_format = false;
 };
 
 struct HGLRC__ {
@@ -41,10 +34,6 @@ struct Page_Event {
 // to the canvas, in a page that shows.
 bool Page_Has_Focus();
 
-// Whether a full-screen mode has been accepted and not yet given back
-// (display_mode.cpp).
-bool Fullscreen_Mode_In_Force();
-
 }  // namespace web_backend
 
 extern "C" {
@@ -56,12 +45,10 @@ void quarnel_page_start();
 int quarnel_take_event(web_backend::Page_Event* event);
 void quarnel_take_motion(int* x, int* y);
 int quarnel_page_has_focus();
-void quarnel_set_canvas(const char* title, int width, int height,
-                        int fullscreen);
+void quarnel_set_canvas(const char* title, int width, int height);
 void quarnel_show_cursor(int shown);
 int quarnel_create_context();
 int quarnel_make_current(int context);
-void quarnel_delete_context(int context);
 int quarnel_enter_fullscreen();  // waits for the browser's answer
 void quarnel_leave_fullscreen();
 int quarnel_message_box(const char* text, const char* caption, int buttons);

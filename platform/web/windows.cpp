@@ -20,8 +20,8 @@ HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
 }
 
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
-                            DWORD dwStyle, int, int, int nWidth, int nHeight,
-                            HWND, HMENU, HINSTANCE, void*) {
+                            DWORD, int, int, int nWidth, int nHeight, HWND,
+                            HMENU, HINSTANCE, void*) {
   const WNDCLASSA* window_class =
       lpClassName ? win32_model::Find_Class(lpClassName) : nullptr;
   if (!window_class || nWidth <= 0 || nHeight <= 0) return nullptr;
@@ -30,14 +30,10 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
   window->class_name = lpClassName;
   window->width = nWidth;
   window->height = nHeight;
-  // A pop-up made while a changed mode is in force covers the screen, as
-  // after ChangeDisplaySettingsA on Windows.
-  window->fullscreen =
-      (dwStyle & WS_POPUP) && web_backend::Fullscreen_Mode_In_Force();
-  window->device_context = new HDC__{window, false};
   win32_model::Add_Window(window);
-  quarnel_set_canvas(lpWindowName ? lpWindowName : "", nWidth, nHeight,
-                     window->fullscreen);
+  // The canvas shows the newest window; full screen is the page's, made by
+  // ChangeDisplaySettingsA.
+  quarnel_set_canvas(lpWindowName ? lpWindowName : "", nWidth, nHeight);
   win32_model::Send_Message(window, WM_SIZE, 0, MAKELPARAM(nWidth, nHeight));
   return window;
 }
@@ -48,7 +44,6 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   win32_model::Deactivate_Now(hWnd);
   win32_model::Send_Message(hWnd, kDestroyMessage, 0, 0);
   win32_model::Remove_Window(hWnd);
-  delete hWnd->device_context;
   delete hWnd;
   return TRUE;
 }

@@ -34,6 +34,7 @@ struct Window {
   WNDPROC procedure = nullptr;
   std::string class_name;
   Activation activation;
+  HDC device_context = nullptr;  // one per window, as with CS_OWNDC
 };
 
 // Everything the model keeps between calls, in one place.
@@ -55,6 +56,11 @@ struct Model_State {
 
 Model_State& Model();
 
+// Device contexts (device_context.cpp). Every backend offers one pixel
+// format, and sets it once per window in SetPixelFormat.
+constexpr int kOnlyPixelFormat = 1;
+bool Is_Live_Device_Context(HDC hdc);
+
 // The window registry (window_registry.cpp).
 const WNDCLASSA* Find_Class(const std::string& name);
 // The window if it is alive, or null.
@@ -62,6 +68,7 @@ HWND Find_Window(HWND handle);
 Window* Registered(HWND handle);
 // The newest window alive, or null.
 HWND Newest_Window();
+// Adding a window makes its device context; removing it frees it.
 void Add_Window(Window* window);
 void Remove_Window(HWND handle);
 // Calls a window's procedure directly, as Win32 does while creating,
@@ -99,3 +106,9 @@ void Deactivate_Now(HWND window);
 int Count_Cursor_Display(BOOL show);
 
 }  // namespace win32_model
+
+// A window's device context.
+struct HDC__ {
+  HWND window = nullptr;
+  bool has_pixel_format = false;
+};

@@ -30,12 +30,19 @@ HWND Newest_Window() {
   return windows.empty() ? nullptr : windows.back()->handle;
 }
 
-void Add_Window(Window* window) { Model().windows.push_back(window); }
+void Add_Window(Window* window) {
+  window->device_context = new HDC__{window->handle, false};
+  Model().windows.push_back(window);
+}
 
 void Remove_Window(HWND handle) {
+  Window* window = Registered(handle);
+  if (!window) return;
   auto& windows = Model().windows;
-  windows.erase(std::remove(windows.begin(), windows.end(), Registered(handle)),
+  windows.erase(std::remove(windows.begin(), windows.end(), window),
                 windows.end());
+  delete window->device_context;
+  window->device_context = nullptr;
 }
 
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,29 +4,17 @@
 // the start frame is the desktop build's (viewer.test.mjs) and GL reports
 // no error.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
 import {
-  differingPixels, launchBrowser, pixel, startFrame, startServer, Viewer,
+  differingPixels, openAnswering, pixel, sharedSession, startFrame,
 } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedSession();
 
-async function openWithout(mends) {
+function openWithout(mends) {
   const query = mends ? `?without=${mends}` : '';
-  const viewer = await Viewer.open(browser, server, {path: `/${query}`});
-  await viewer.waitForDialog();
-  await viewer.clickButton('No');
-  await viewer.frames(5);
-  return viewer;
+  return openAnswering(session, 'No', {path: `/${query}`});
 }
 
 const glErrors = (viewer) => viewer.console.filter((line) => /INVALID_|GL_INVALID|WebGL: /.test(line));

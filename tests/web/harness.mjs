@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import {serveSite} from '../../scripts/serve-web.mjs';
@@ -262,13 +263,30 @@ export class Viewer {
   }
 }
 
-// Opens the viewer and answers the start question No with a click, which
-// gives the canvas the pointer.
-export async function openWindowed(browser, server) {
-  const viewer = await Viewer.open(browser, server);
+// The server and a browser for a file's tests: started before them, ended
+// after them. Its fields are set once the tests run.
+export function sharedSession(browserOptions) {
+  const session = {server: null, browser: null};
+  before(async () => {
+    session.server = await startServer();
+    session.browser = await launchBrowser(browserOptions);
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
+// Opens the viewer and answers the start question with a click on this
+// button, which gives the canvas the pointer (and, for Yes, full screen).
+export async function openAnswering(session, button, options) {
+  const viewer = await Viewer.open(session.browser, session.server, options);
   await viewer.waitForDialog();
-  await viewer.clickButton('No');
+  await viewer.clickButton(button);
   await viewer.waitForDialogToClose();
   await viewer.frames(3);
   return viewer;
 }
+
+export const openWindowed = (session) => openAnswering(session, 'No');

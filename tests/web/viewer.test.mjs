@@ -4,11 +4,11 @@
 // desktop build's start frame, itself checked against the scene model) and
 // against the scene model.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
 import {
-  differingPixels, launchBrowser, openWindowed, pixel, sceneCheck, sleep,
-  startFrame, startServer, Viewer, violetPixels,
+  differingPixels, openAnswering, openWindowed, pixel, sceneCheck,
+  sharedSession, sleep, startFrame, Viewer, violetPixels,
 } from './harness.mjs';
 
 const questionText =
@@ -16,15 +16,7 @@ const questionText =
 const fallbackText =
     'The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedSession();
 
 // Holds a key down for a while, as a person would, and lets it go.
 async function hold(viewer, key, code, text, frames = 10) {
@@ -36,7 +28,7 @@ async function hold(viewer, key, code, text, frames = 10) {
 
 describe('the start question', () => {
   test('asks with its caption, text and buttons, in a page of one canvas', async () => {
-    const viewer = await Viewer.open(browser, server);
+    const viewer = await Viewer.open(session.browser, session.server);
     const dialog = await viewer.waitForDialog();
     assert.deepEqual(dialog, {caption: 'Start FullScreen?', text: questionText,
                               buttons: ['Yes', 'No']});
@@ -53,7 +45,7 @@ describe('the start question', () => {
   ];
   for (const c of answers) {
     test(c.name, async () => {
-      const viewer = await Viewer.open(browser, server);
+      const viewer = await Viewer.open(session.browser, session.server);
       await viewer.waitForDialog();
       await c.answer(viewer);
       await viewer.waitForDialogToClose();
@@ -70,7 +62,7 @@ describe('the start question', () => {
 });
 
 test('No shows the start frame, pixel for pixel as the desktop build draws it', async () => {
-  const viewer = await openWindowed(browser, server);
+  const viewer = await openWindowed(session);
   assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
   assert.ok(await viewer.holdsPointer(), 'the click on No gave the canvas the pointer');
   assert.deepEqual(viewer.errors, []);
@@ -84,7 +76,7 @@ describe('walking', () => {
   ];
   for (const k of keys) {
     test(`${k.name} walks towards the sphere, one fixed step a frame`, async () => {
-      const viewer = await openWindowed(browser, server);
+      const viewer = await openWindowed(session);
       const before = violetPixels(startFrame);
       await hold(viewer, k.key, k.code, k.text);
       const walked = await viewer.canvasPicture();
@@ -100,7 +92,7 @@ describe('walking', () => {
 });
 
 test('mouse look turns as on the desktop, and a round trip comes back to the start frame', async () => {
-  const viewer = await openWindowed(browser, server);
+  const viewer = await openWindowed(session);
   // 100 pixels right and 50 up: a turn of 0.1 radian to the right, and the
   // view point raised by 0.1.
   await viewer.moveBy(100, -50);
@@ -121,7 +113,7 @@ describe('keyboard layouts', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const viewer = await openWindowed(browser, server);
+      const viewer = await openWindowed(session);
       await hold(viewer, c.key, c.code, c.key);
       const changed = differingPixels(await viewer.canvasPicture(), startFrame);
       if (c.walks) assert.ok(changed > 1000, `${changed} pixels changed`);
@@ -132,7 +124,7 @@ describe('keyboard layouts', () => {
 });
 
 test('the focus lost and taken back: nothing turns or walks meanwhile, and nothing jumps', async () => {
-  const viewer = await openWindowed(browser, server);
+  const viewer = await openWindowed(session);
   // The browser takes the pointer back, as it does on Escape, a switch of
   // tabs or a click outside.
   await viewer.evaluateWithoutGesture('document.exitPointerLock()');
@@ -174,11 +166,7 @@ async function fullscreenPicture(viewer, width, height) {
 
 describe('full screen', () => {
   test('Yes fills the screen with the 640 x 480 picture, its aspect kept', async () => {
-    const viewer = await Viewer.open(browser, server, {width: 1000, height: 600});
-    await viewer.waitForDialog();
-    await viewer.clickButton('Yes');
-    await viewer.waitForDialogToClose();
-    await viewer.frames(5);
+    const viewer = await openAnswering(session, 'Yes', {width: 1000, height: 600});
     const picture = await fullscreenPicture(viewer, 1000, 600);
     const check = sceneCheck(picture, [0, 2.5, 5], [0, 2.5, 0]);
     assert.ok(check.ok, check.output);
@@ -190,11 +178,7 @@ describe('full screen', () => {
   });
 
   test('F1 switches to a window and back to full screen', async () => {
-    const viewer = await Viewer.open(browser, server);
-    await viewer.waitForDialog();
-    await viewer.clickButton('Yes');
-    await viewer.waitForDialogToClose();
-    await viewer.frames(3);
+    const viewer = await openAnswering(session, 'Yes');
     const fullscreen = () => viewer.evaluate(() => document.fullscreenElement?.id ?? null);
     assert.equal(await fullscreen(), 'screen');
     await viewer.press('F1');
@@ -208,11 +192,7 @@ describe('full screen', () => {
   });
 
   test('leaving full screen through the browser is switching away, and a click comes back', async () => {
-    const viewer = await Viewer.open(browser, server);
-    await viewer.waitForDialog();
-    await viewer.clickButton('Yes');
-    await viewer.waitForDialogToClose();
-    await viewer.frames(3);
+    const viewer = await openAnswering(session, 'Yes');
     const state = () => viewer.evaluate(() => ({
       fullscreen: document.fullscreenElement?.id ?? null,
       held: document.pointerLockElement?.id ?? null,
@@ -233,7 +213,7 @@ describe('full screen', () => {
   });
 
   test('a refused full screen asks whether to run in a window', async () => {
-    const viewer = await Viewer.open(browser, server, {path: '/refusing.html'});
+    const viewer = await Viewer.open(session.browser, session.server, {path: '/refusing.html'});
     await viewer.waitForDialog();
     await viewer.clickButton('Yes');
     const fallback = await viewer.waitForDialog('OPENGL');
@@ -252,7 +232,7 @@ describe('full screen', () => {
 });
 
 test('the arrows and F1 lose their browser defaults', async () => {
-  const viewer = await openWindowed(browser, server);
+  const viewer = await openWindowed(session);
   await viewer.evaluate(() => {
     window.prevented = {};
     addEventListener('keydown', (event) => { window.prevented[event.key] = event.defaultPrevented; });
@@ -265,7 +245,7 @@ test('the arrows and F1 lose their browser defaults', async () => {
 });
 
 test('Escape ends the viewer: the page says so, draws no more, and starts again', async () => {
-  const viewer = await Viewer.open(browser, server);
+  const viewer = await Viewer.open(session.browser, session.server);
   await viewer.waitForDialog();
   await viewer.press('Escape');  // No, without the pointer: Escape reaches the page
   await viewer.waitForDialogToClose();
@@ -285,8 +265,8 @@ test('Escape ends the viewer: the page says so, draws no more, and starts again'
 });
 
 test('a hidden page is a minimised window: no frames spent, and the view as it was after', async () => {
-  const viewer = await openWindowed(browser, server);
-  const other = await browser.newPage();
+  const viewer = await openWindowed(session);
+  const other = await session.browser.newPage();
   await other.bringToFront();
   assert.equal(await viewer.evaluate(() => document.hidden), true);
   const asked = await viewer.framesAsked();
