@@ -12,21 +12,27 @@ apt_dir=$dir/apt
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" \
   "$apt_dir/cache/archives/partial"
 
-# The mirror the machine already uses for bookworm.
+# The release this machine runs, and the mirror it already uses for it.
+# shellcheck source=/dev/null
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ -z "$suite" ]; then
+  echo "apt-source.sh: /etc/os-release names no Debian release" >&2
+  exit 1
+fi
 mirror=""
 if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  mirror=$(awk '
+  mirror=$(awk -v release="$suite" '
     /^[[:space:]]*$/ { if (uri != "" && suite) exit; uri = ""; suite = 0; next }
     /^URIs:/ { uri = $2 }
-    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") suite = 1 }
+    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release) suite = 1 }
     END { if (uri != "" && suite) print uri }' /etc/apt/sources.list.d/debian.sources)
 fi
 if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
-  mirror=$(awk '$1 == "deb" && $0 ~ / bookworm / { for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { print $i; exit } }' \
+  mirror=$(awk -v release="$suite" '$1 == "deb" && $0 ~ (" " release " ") { for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { print $i; exit } }' \
     /etc/apt/sources.list)
 fi
 mirror=${mirror:-http://deb.debian.org/debian}
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" \
   >"$apt_dir/sources.list"
 
 options=(

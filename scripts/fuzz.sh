@@ -11,7 +11,7 @@ seconds=${1:-30}
 # video driver.
 targets=(fake_platform sdl_queue)
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DQUARNEL_FUZZ=ON \
   >/dev/null
 cmake --build build-fuzz --target "${targets[@]/%/_fuzzer}"

@@ -27,9 +27,9 @@ linux_packages=(
   xserver-xorg-core xserver-xorg-video-dummy openbox
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)
   weston xwayland
-  # test: Clang's libFuzzer and sanitizer runtimes, and a leak check of the
-  # whole program
-  clang-14 libclang-rt-14-dev valgrind
+  # test: Clang's libFuzzer and sanitizer runtimes (the release's own
+  # Clang), and a leak check of the whole program
+  clang libclang-rt-dev valgrind
   # test: the Debian package (CPack computes its dependencies with
   # dpkg-shlibdeps), its menu entry and its AppStream metainfo
   dpkg-dev lintian desktop-file-utils appstream

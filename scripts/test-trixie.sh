@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs test stages in a fresh Debian 13 (trixie) root, as a new user there
+# would: a minimal root made by debootstrap from Debian's mirror, with sudo,
+# git and ca-certificates, this tree copied into it, and ./test.sh run
+# there, which installs what it needs itself. Needs root (it re-runs itself
+# through sudo).
+#   test-trixie.sh [STAGE…]   the stages to run there (default: plain web)
+#
+# Kept between runs, in $QUARNEL_TRIXIE_CACHE (default
+# /var/cache/quarnel/trixie): the debootstrapped root as a tarball, and the
+# packages and npm modules downloaded, so that a later run downloads
+# nothing; the root itself is made anew from the tarball each run, so the
+# installing is tested every time.
+#
+# The root's mounts are made in a mount namespace of their own, and its
+# processes live in a PID namespace of their own: however this ends, the
+# kernel undoes the mounts and ends every process left in the root. The
+# root shares the machine's /tmp, so its X servers see the machine's X lock
+# files and take other display numbers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo --preserve-env=CI,QUARNEL_TRIXIE_CACHE "$0" "$@"
+fi
+
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(plain web)
+suite=trixie
+mirror=${QUARNEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+cache=${QUARNEL_TRIXIE_CACHE:-/var/cache/quarnel/$suite}
+work=$PWD/build-$suite
+root=$work/root
+base=$cache/base.tar
+
+for tool in debootstrap unshare chroot; do
+  command -v "$tool" >/dev/null || missing_tools=1
+done
+if [ -n "${missing_tools:-}" ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    debootstrap util-linux >/dev/null
+fi
+
+# The base root, made once: debootstrap's minimal variant, and what a user
+# who clones the repository has besides.
+if [ ! -f "$base" ]; then
+  echo "== $suite: making the base root with debootstrap (once)"
+  rm -rf "$work" && mkdir -p "$work" "$cache"
+  debootstrap --variant=minbase --include=sudo,git,ca-certificates \
+    "$suite" "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$work/debootstrap.log"; exit 1; }
+  rm -rf "$work/base/var/cache/apt/archives/"*.deb
+  tar -C "$work/base" -cf "$base.part" . && mv "$base.part" "$base"
+  rm -rf "$work/base"
+fi
+
+# A fresh root each run, with the machine's own CA certificates (its
+# network may pass through a proxy of its own) and this tree as committed
+# or changed, but nothing of it that git ignores (no build folder).
+echo "== $suite: a fresh root from $base"
+rm -rf "$root" && mkdir -p "$root"
+tar -C "$root" -xf "$base"
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mkdir -p "$root/root/quarnel"
+git ls-files -z --cached --others --exclude-standard |
+  xargs -0 tar -cf - --ignore-failed-read 2>/dev/null |
+  tar -C "$root/root/quarnel" -xf -
+mkdir -p "$cache/archives" "$cache/npm"
+
+# Inside the root's namespaces: the mounts a Debian system expects, then
+# the stages as root there, with a clean environment.
+inside=$(
+  cat <<'INSIDE'
+set -euo pipefail
+root=$1 cache=$2
+shift 2
+mount -t proc proc "$root/proc"
+mount --rbind /sys "$root/sys"
+mount --rbind /dev "$root/dev"
+mount --bind /tmp "$root/tmp"
+mount --bind "$cache/archives" "$root/var/cache/apt/archives"
+mkdir -p "$root/root/.npm"
+mount --bind "$cache/npm" "$root/root/.npm"
+exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  TERM=dumb CI="${CI:-}" NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
+  bash -c 'update-ca-certificates >/dev/null && cd /root/quarnel &&
+    ./test.sh "$@"' bash "$@"
+INSIDE
+)
+echo "== $suite: ./test.sh ${stages[*]} in the root"
+unshare --mount --propagation private --pid --fork --kill-child \
+  bash -c "$inside" bash "$root" "$cache" "${stages[@]}"
