@@ -10,6 +10,7 @@
 #   fuzz       a minute of fuzzing
 #   windows    the Windows build, cross-built and run under Wine
 #   web        the browser build, run in headless Chromium
+#   trixie     the plain and web stages again, in a fresh Debian 13 root
 #   test.sh                  every stage, in that order
 #   test.sh STAGE [STAGE…]   only those, e.g. ./test.sh sanitize
 # It prints its plan first, and last the tests that were skipped, each of
@@ -20,11 +21,12 @@ cd "$(dirname "$0")"
 # Rough figures from a 2-core machine, for the plan: what a stage takes, and
 # what it downloads on a fresh Debian machine.
 declare -A stage_time=([plain]="4 min" [desktops]="1 min" [sanitize]="3 min"
-  [fuzz]="1 min" [windows]="2 min" [web]="2 min")
+  [fuzz]="1 min" [windows]="2 min" [web]="2 min" [trixie]="15 min")
 declare -A stage_download=([plain]="about 340 MB of packages"
   [desktops]="about 120 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
   [fuzz]="nothing more" [windows]="about 165 MB more (MinGW-w64, Wine)"
-  [web]="about 200 MB more (emscripten, Chromium; Node modules from npm)")
+  [web]="about 200 MB more (emscripten, Chromium; Node modules from npm)"
+  [trixie]="about 1 GB into a cache, once (Debian 13's packages)")
 
 # Every ctest run's output, read at the end for the tests that skipped.
 ctest_log=$(mktemp)
@@ -117,6 +119,8 @@ stage_windows() { scripts/test-windows.sh; }
 
 stage_web() { scripts/test-web.sh; }
 
+stage_trixie() { scripts/test-trixie.sh; }
+
 stage_desktops() {
   # The plain build, which has the desktop tests once their packages are in.
   configure_plain
@@ -127,7 +131,7 @@ stage_desktops() {
     -L desktops
 }
 
-default_stages=(plain desktops sanitize fuzz windows web)
+default_stages=(plain desktops sanitize fuzz windows web trixie)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do

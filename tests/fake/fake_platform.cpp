@@ -1,5 +1,6 @@
 #include "tests/fake/fake_platform.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -36,6 +36,18 @@ export function startServer() {
                    {pages: {'/refusing.html': refusingPage}});
 }
 
+// Mesa's lavapipe, by its ICD file: QUARNEL_LAVAPIPE_ICD where set, else
+// the one Mesa installed, whose name differs between releases
+// (lvp_icd.x86_64.json in Debian 12, lvp_icd.json in Debian 13).
+function lavapipeIcd() {
+  if (process.env.QUARNEL_LAVAPIPE_ICD) return process.env.QUARNEL_LAVAPIPE_ICD;
+  const dir = '/usr/share/vulkan/icd.d';
+  const names = fs.existsSync(dir) ? fs.readdirSync(dir) : [];
+  const found = names.filter((name) => /^lvp_icd(\.x86_64)?\.json$/.test(name));
+  if (found.length === 0) throw new Error(`no lavapipe ICD in ${dir} (mesa-vulkan-drivers)`);
+  return path.join(dir, found.sort()[0]);
+}
+
 // Chromium talks to us over a pipe, so it ends when this process does,
 // however that ends.
 export async function launchBrowser({webgl = true} = {}) {
@@ -51,7 +63,7 @@ export async function launchBrowser({webgl = true} = {}) {
     args,
     env: {
       ...process.env,
-      VK_ICD_FILENAMES: '/usr/share/vulkan/icd.d/lvp_icd.x86_64.json',
+      VK_ICD_FILENAMES: lavapipeIcd(),
     },
   });
 }

@@ -12,7 +12,16 @@ namespace {
 
 constexpr Uint32 kSettleMs = 500;  // a compositor answers well within this
 
-// XWayland names its RandR outputs XWAYLAND0, XWAYLAND1, ...
+// Recent XWayland answers to an extension of its own name.
+bool Has_Xwayland_Extension(Display* display) {
+  int opcode = 0, event_base = 0, error_base = 0;
+  return XQueryExtension(display, "XWAYLAND", &opcode, &event_base,
+                         &error_base);
+}
+
+// Older XWayland lacks that extension, and names its RandR outputs
+// XWAYLAND0, XWAYLAND1, ...; newer releases give them the Wayland outputs'
+// names instead, so neither sign alone covers every release.
 bool Has_Xwayland_Output(Display* display) {
   int event_base = 0, error_base = 0;
   if (!XRRQueryExtension(display, &event_base, &error_base)) return false;
@@ -33,7 +42,8 @@ bool Has_Xwayland_Output(Display* display) {
 
 bool Check_For_Xwayland() {
   Display* display = sdl_layer::X_Connection();
-  return display && Has_Xwayland_Output(display);
+  return display &&
+         (Has_Xwayland_Extension(display) || Has_Xwayland_Output(display));
 }
 
 // Waits until the compositor has answered the request to fill the screen,

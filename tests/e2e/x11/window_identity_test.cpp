@@ -16,13 +16,15 @@ const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 const std::string kPackaging = std::string(QUARNEL_SOURCE_DIR) + "/packaging/";
 const std::string kAppId = "io.github.quarnel.Quarnel";
 
-// The icon's SVG drawn at this size by librsvg, as 8-bit RGBA: what the
+// The icon's SVG drawn at this size by librsvg, as 8-bit RGBA (by the
+// ImageMagick the build found, whichever its release calls it): what the
 // window's icon of that size must show.
 std::vector<unsigned char> Drawn_Icon(int size) {
   const std::string command = "rsvg-convert -w " + std::to_string(size) +
                               " -h " + std::to_string(size) + " '" +
                               kPackaging + kAppId +
-                              ".svg' | convert-im6.q16 png:- -depth 8 RGBA:-";
+                              ".svg' | '" QUARNEL_IMAGEMAGICK
+                              "' png:- -depth 8 RGBA:-";
   std::vector<unsigned char> rgba;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     for (int byte; (byte = std::fgetc(pipe)) != EOF;)
