@@ -45,12 +45,27 @@ void Place_If_Unplaced() {
   pointer.placed = true;
 }
 
+// When its relative mode ends, SDL warps the pointer to where it last saw it
+// in the focused window, and Xwayland 24 honours that warp while the cursor
+// is still hidden: the arrow would come back at the window's corner, where
+// SDL's relative mode left its idea of the pointer. The pointer itself never
+// moved during the hold, so SDL is told where it is, and leaves it there.
+void Leave_Pointer_Where_It_Is() {
+  SDL_Window* window = SDL_GetMouseFocus();
+  int root_x = 0, root_y = 0;
+  if (!window || !sdl_layer::Query_Pointer(&root_x, &root_y)) return;
+  int window_x = 0, window_y = 0;
+  SDL_GetWindowPosition(window, &window_x, &window_y);
+  SDL_WarpMouseInWindow(window, root_x - window_x, root_y - window_y);
+}
+
 }  // namespace
 
 namespace sdl_layer {
 
 void Hold_Relative_Pointer(bool hidden) {
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) == hidden) return;
+  if (!hidden) Leave_Pointer_Where_It_Is();
   // Relative mode hides the cursor, and SDL grabs the pointer for the
   // window while the window has the focus.
   SDL_SetRelativeMouseMode(hidden ? SDL_TRUE : SDL_FALSE);
