@@ -77,6 +77,12 @@ case "${1:-linux}" in
   *) echo "usage: $0 [linux|windows|desktops|web]" >&2; exit 2 ;;
 esac
 
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+  echo "install-deps.sh: this system has no apt; install these Debian" \
+    "packages' equivalents by hand: ${packages[*]}" >&2
+  exit 1
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
@@ -88,8 +94,22 @@ done
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
+# A release that lacks a package is said so plainly, before anything is
+# installed: on Debian 12 and 13 every name here has a candidate.
+unavailable=()
+for package in "${missing[@]}"; do
+  candidate=$(apt-cache policy "$package" 2>/dev/null |
+    awk '/Candidate:/ { print $2 }')
+  [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || unavailable+=("$package")
+done
+if [ ${#unavailable[@]} -gt 0 ]; then
+  echo "install-deps.sh: this system's package sources have no" \
+    "${unavailable[*]}; nothing was installed. Quarnel is tested on Debian" \
+    "12 and 13." >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
 # Without --no-install-recommends wine would bring 32-bit Wine and i386.
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
   --no-install-recommends "${missing[@]}"

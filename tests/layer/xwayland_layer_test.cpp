@@ -139,6 +139,20 @@ class XwaylandLayerTest : public ::testing::Test {
     }
   }
 
+  // Until the compositor holds the pointer for the window and its motion
+  // reaches the layer: weston 14 may let the first motion after the window
+  // appears go by before that.
+  void Wait_Until_Motion_Arrives() {
+    const POINT before = Cursor();
+    for (int tries = 0; tries < 20; ++tries) {
+      ASSERT_NO_FATAL_FAILURE(Move_Pointer_By(1, 0));
+      SDL_Delay(50);
+      Pump_Messages();
+      if (Cursor().x != before.x) return;
+    }
+    FAIL() << "no motion reaches the layer while the pointer is held";
+  }
+
   HWND window_ = nullptr;
 };
 
@@ -152,6 +166,7 @@ TEST_F(XwaylandLayerTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
   const POINT start = Cursor();
   EXPECT_EQ(start.x, 320);
   EXPECT_EQ(start.y, 240);
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Motion_Arrives());
 
   struct Case {
     const char* name;
