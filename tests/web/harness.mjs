@@ -49,12 +49,13 @@ function lavapipeIcd() {
 }
 
 // Chromium talks to us over a pipe, so it ends when this process does,
-// however that ends.
-export async function launchBrowser({webgl = true} = {}) {
-  const args = [
-    '--use-angle=vulkan', '--use-vulkan=native', '--enable-features=Vulkan',
-    '--ignore-gpu-blocklist', '--no-sandbox', '--no-first-run',
-  ];
+// however that ends. It draws WebGL with lavapipe, or with its own
+// SwiftShader (gl: 'swiftshader'), as it does on a machine without a GPU.
+export async function launchBrowser({webgl = true, gl = 'lavapipe'} = {}) {
+  const args = gl === 'swiftshader'
+    ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
+    : ['--use-angle=vulkan', '--use-vulkan=native', '--enable-features=Vulkan'];
+  args.push('--ignore-gpu-blocklist', '--no-sandbox', '--no-first-run');
   if (!webgl) args.push('--disable-webgl', '--disable-3d-apis');
   return puppeteer.launch({
     executablePath: process.env.QUARNEL_CHROMIUM || '/usr/bin/chromium',
@@ -91,6 +92,34 @@ export function violetPixels(picture) {
   for (let i = 0; i < picture.rgb.length; i += 3)
     if (picture.rgb[i] > 200 && picture.rgb[i + 1] < 50 && picture.rgb[i + 2] > 200) count++;
   return count;
+}
+
+// The grid's lines along z nearest the eye (x = -10, -5, 5 and 10), which
+// reach from far ahead to behind the eye, in the start view (the eye 2.5
+// above the ground, looking level along -z; 45 degrees of field across 480
+// rows, 640 x 480): where each crosses a row, beside the sphere and the
+// cube and away from the lines across, and whether the picture has the
+// grid's colour there, within a column.
+export function groundLinesAlongZ(picture) {
+  const tan = Math.tan(Math.PI / 8), aspect = 640 / 480, eyeHeight = 2.5;
+  const rowAtDepth = (depth) => (1 + eyeHeight / (depth * tan)) * 240 - 0.5;
+  const isGrid = ([r, g, b]) => Math.abs(r - 150) <= 2 && Math.abs(g - 190) <= 2 &&
+      Math.abs(b - 150) <= 2;
+  const points = [];
+  for (const x of [-10, -5, 5, 10])
+    for (let row = 241; row < 480; row++) {
+      const depth = eyeHeight / (tan * (2 * (row + 0.5) / 480 - 1));
+      const column = (x / (depth * tan * aspect) + 1) * 320 - 0.5;
+      if (column < 1 || column > 638 || Math.abs(column - 320) < 200) continue;
+      let nearLineAcross = false;
+      for (let across = 10; across <= 1000; across += 5)
+        nearLineAcross ||= Math.abs(rowAtDepth(across) - row) < 2.5;
+      if (nearLineAcross) continue;
+      const at = Math.round(column);
+      const found = [at - 1, at, at + 1].some((c) => isGrid(pixel(picture, c, row)));
+      points.push({x, row, column, found});
+    }
+  return points;
 }
 
 // The scene model's verdict on a 640 x 480 picture seen from eye towards

@@ -1,12 +1,20 @@
-// The mends over emscripten 3.1.6's legacy GL emulation, and the one rule
-// the page adds to GL: with no current context, as before wglMakeCurrent
-// on Windows, a GL call does nothing (the emulation would throw). Each mend
-// can be left out for a test that shows the fault it mends: the page's
-// address names those to leave out, e.g. ?without=vertex-colours.
+// The mends over emscripten's legacy GL emulation, the one rule the page
+// adds to GL (with no current context, as before wglMakeCurrent on Windows,
+// a GL call does nothing; the emulation would throw), and the mend over
+// the software rasterizers that draw WebGL without a GPU. Each mend knows
+// the emscripten releases whose emulation has its fault, and is built for
+// those alone. Each can be left out for a test that shows the fault it
+// mends: the page's address names those to leave out, e.g.
+// ?without=vertex-colours; the page lists the mends this build has in
+// quarnelMends.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/version.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/web/gl/gl_mends.h"
@@ -49,28 +57,64 @@ void emscripten_gluLookAt(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
 
 namespace {
 
+// An emscripten release as one number: 3.1.69 is 3'001'069.
+constexpr long Release(long major, long minor, long tiny) {
+  return major * 1'000'000 + minor * 1'000 + tiny;
+}
+constexpr long kThisRelease =
+    Release(__EMSCRIPTEN_major__, __EMSCRIPTEN_minor__, __EMSCRIPTEN_tiny__);
+// The faults have been looked for in 3.1.6 (Debian 12's emscripten) and
+// 3.1.69 (Debian 13's), and each below is in both. A mend names the first
+// release whose emulation no longer has its fault, or kStill while none is
+// known; a release after 3.1.69 is taken to have the fault too. Should it
+// be gone there, the mend's test fails (the page draws right without the
+// mend), and the mend is given that release.
+constexpr long kStill = std::numeric_limits<long>::max();
+
 // Whether the page's address leaves this mend out.
 EM_JS(int, quarnel_mend_left_out, (const char* name), {
   var without = new URLSearchParams(location.search).get('without');
   return without && without.split(',').indexOf(UTF8ToString(name)) >= 0;
 });
 
+// The mends this build has, for the tests: each one's fault must show
+// without it.
+EM_JS(void, quarnel_list_mends, (const char* names),
+      { globalThis.quarnelMends = UTF8ToString(names).split(','); });
+
 struct Mend {
   const char* name;
+  // The first emscripten release without the fault, or kStill; the
+  // rasterizers' mend has no release, as the fault is not emscripten's.
+  long needed_before = kStill;
   int on = -1;  // -1 until the page has been asked
+  bool Built() const { return kThisRelease < needed_before; }
   bool On() {
-    if (on < 0) on = quarnel_mend_left_out(name) ? 0 : 1;
+    if (on < 0) on = Built() && !quarnel_mend_left_out(name) ? 1 : 0;
     return on == 1;
   }
 };
 
-Mend context_rule{"no-context"};
-Mend vertex_colours{"vertex-colours"};
-Mend colour_after_end{"colour-after-end"};
-Mend draw_elements{"draw-elements"};
-Mend hints{"hints"};
-Mend shade_model{"shade-model"};
-Mend look_at{"look-at"};
+Mend context_rule{"no-context", kStill};
+Mend vertex_colours{"vertex-colours", kStill};
+Mend colour_after_end{"colour-after-end", kStill};
+Mend draw_elements{"draw-elements", kStill};
+Mend hints{"hints", kStill};
+Mend shade_model{"shade-model", kStill};
+Mend look_at{"look-at", kStill};
+Mend clip_lines{"clip-lines", kStill};
+
+struct Mends_Listed {
+  Mends_Listed() {
+    std::string names;
+    for (const Mend* mend :
+         {&context_rule, &vertex_colours, &colour_after_end, &draw_elements,
+          &hints, &shade_model, &look_at, &clip_lines})
+      if (mend->Built())
+        names += (names.empty() ? "" : ",") + std::string(mend->name);
+    quarnel_list_mends(names.c_str());
+  }
+} mends_listed;
 
 bool Has_Context() {
   return !context_rule.On() || emscripten_webgl_get_current_context() != 0;
@@ -139,7 +183,92 @@ struct Batch {
 };
 Batch batch;
 
+// Lines as the rasterizer is to have them: cut to the view and a margin
+// round it. The software rasterizers that draw WebGL where there is no GPU
+// draw lines that reach far beyond the view wrongly: Mesa 25's llvmpipe
+// (Debian 13's, and lavapipe over it) draws a line with an end some 25,000
+// pixels or more outside the view as blocks, or not at all; Chromium's
+// SwiftShader leaves out every line with an end behind the eye. The grid's
+// lines are 1,000 units long and pass under the eye. The margin keeps the
+// cut ends off the picture, so that what shows of each line is the same.
+// The fault is the rasterizers', not emscripten's: the mend is built for
+// every release.
+//
+// How far the bounds lie from the view's middle, in half-widths and
+// half-heights of the view: half a view beyond each edge.
+constexpr double kViewMargin = 2;
+
+// The matrix product a b, column by column as GL keeps them.
+void Multiply(const double a[16], const double b[16], double product[16]) {
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+      product[column * 4 + row] = sum;
+    }
+}
+
+void Cut_Lines_To_View() {
+  // The batch is drawn before any call that moves the matrices: these are
+  // the ones its lines were drawn under.
+  GLfloat model_view[16], projection[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, model_view);
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  double m[16], p[16], to_clip[16];
+  for (int i = 0; i < 16; ++i) {
+    m[i] = model_view[i];
+    p[i] = projection[i];
+  }
+  Multiply(p, m, to_clip);
+  // How far inside each bound a point is (negative outside), in clip
+  // space: the near plane, then the margin's left, right, bottom and top.
+  const auto inside = [&to_clip](const GLfloat* position, double distance[5]) {
+    double clip[4];
+    for (int row = 0; row < 4; ++row)
+      clip[row] = to_clip[row] * position[0] + to_clip[4 + row] * position[1] +
+                  to_clip[8 + row] * position[2] + to_clip[12 + row];
+    const double w = clip[3], reach = kViewMargin * clip[3];
+    distance[0] = clip[2] + w;
+    distance[1] = reach + clip[0];
+    distance[2] = reach - clip[0];
+    distance[3] = reach + clip[1];
+    distance[4] = reach - clip[1];
+  };
+  // The values at t along from start to end (t = 0 and 1 give them exactly).
+  const auto along = [](const GLfloat* start, const GLfloat* end, int count,
+                        double t, std::vector<GLfloat>* values) {
+    for (int i = 0; i < count; ++i)
+      values->push_back(
+          static_cast<GLfloat>(start[i] + t * (double(end[i]) - start[i])));
+  };
+  std::vector<GLfloat> positions, colours;
+  const std::size_t lines = batch.positions.size() / 6;
+  for (std::size_t line = 0; line < lines; ++line) {
+    const GLfloat* position = &batch.positions[line * 6];
+    const GLfloat* colour = &batch.colours[line * 8];
+    double start_inside[5], end_inside[5];
+    inside(position, start_inside);
+    inside(position + 3, end_inside);
+    // The part of the line inside every bound.
+    double from = 0, to = 1;
+    for (int bound = 0; bound < 5; ++bound) {
+      const double a = start_inside[bound], b = end_inside[bound];
+      if (a < 0 && b < 0) to = 0;  // all of it outside
+      if (a < 0 && b >= 0) from = std::max(from, a / (a - b));
+      if (a >= 0 && b < 0) to = std::min(to, a / (a - b));
+    }
+    if (from >= to) continue;
+    for (const double t : {from, to}) {
+      along(position, position + 3, 3, t, &positions);
+      along(colour, colour + 4, 4, t, &colours);
+    }
+  }
+  batch.positions.swap(positions);
+  batch.colours.swap(colours);
+}
+
 void Draw_Batch() {
+  if (batch.mode == GL_LINES && clip_lines.On()) Cut_Lines_To_View();
   const GLsizei count = static_cast<GLsizei>(batch.positions.size() / 3);
   if (count == 0) return;
   glEnableClientState(GL_VERTEX_ARRAY);

@@ -1,9 +1,11 @@
 /* The system's GL calls in the page go through this library, which sits
-   over emscripten's legacy GL emulation and mends where emscripten 3.1.6's
-   emulation (Debian 12's) draws GL 1.1 wrongly; gl_mends.cpp says what each
-   mend does and why. The web build includes this header in every file of
-   the system's code and of freeglut's shapes, before anything else; the
-   names below then call the mends. */
+   over emscripten's legacy GL emulation and mends where the emulation
+   (3.1.6, Debian 12's, and 3.1.69, Debian 13's) and the software
+   rasterizers under WebGL draw GL 1.1 wrongly; gl_mends.cpp says what each
+   mend does, why, and for which emscripten releases. The web build
+   includes this header in every file of the system's code and of
+   freeglut's shapes, before anything else; the names below then call the
+   mends. */
 #pragma once
 
 #include <GL/gl.h>
