@@ -12,11 +12,14 @@
 # nothing; the root itself is made anew from the tarball each run, so the
 # installing is tested every time.
 #
-# The root's mounts are made in a mount namespace of their own, and its
-# processes live in a PID namespace of their own: however this ends, the
-# kernel undoes the mounts and ends every process left in the root. The
-# root shares the machine's /tmp, so its X servers see the machine's X lock
-# files and take other display numbers.
+# The root's mounts are made in a mount namespace of their own: the kernel
+# undoes them once the last process in it has ended, however that comes,
+# and the machine never sees them. Any process still running in the root
+# when this ends is ended with it. The root shares the machine's /tmp and
+# its process numbers, so its X servers see the machine's X lock files,
+# find their owners alive, and take other display numbers. (In a PID
+# namespace of its own, a server would take every lock of the machine's for
+# a dead one's, and take its display.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
@@ -52,6 +55,19 @@ if [ ! -f "$base" ]; then
   tar -C "$work/base" -cf "$base.part" . && mv "$base.part" "$base"
   rm -rf "$work/base"
 fi
+
+# Ends every process whose root is the root made here: left by a run that
+# was cut short, or by this one.
+end_processes_in_root() {
+  local proc pids=()
+  [ -d "$root" ] || return 0
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && pids+=("${proc#/proc/}")
+  done
+  [ ${#pids[@]} -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
+}
+end_processes_in_root
+trap end_processes_in_root EXIT
 
 # A fresh root each run, with the machine's own CA certificates (its
 # network may pass through a proxy of its own) and this tree as committed
@@ -91,5 +107,5 @@ exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
 INSIDE
 )
 echo "== $suite: ./test.sh ${stages[*]} in the root"
-unshare --mount --propagation private --pid --fork --kill-child \
+unshare --mount --propagation private \
   bash -c "$inside" bash "$root" "$cache" "${stages[@]}"
