@@ -13,19 +13,38 @@ trap 'rm -f "$headers" "$actual" "$expected"' EXIT
 "$objdump" -p "$exe" >"$headers"
 
 # Reads only the import table section, one DLL block at a time: a block is
-# "DLL Name: X", the "vma: Hint/Ord Member-Name" heading, one line per
-# function, and a blank line. Any other line inside a function list is an
-# error rather than a guess, and nothing outside the section is read.
+# "DLL Name: X", the heading of its function list, one line per function,
+# and a blank line. objdump has two layouts for the list, and the heading
+# names the one that follows:
+#   vma:  Hint/Ord Member-Name Bound-To           (a decimal hint, the name)
+#   vma:     Ordinal  Hint  Member-Name  Bound-To (<none>, a hex hint, the name)
+# Any other line inside a function list is an error rather than a guess (an
+# import by ordinal too: its name is <none>), and nothing outside the
+# section is read.
 if ! awk '
   /^The Import Tables/ { in_table = 1; found = 1; next }
   in_table && /^[^[:space:]]/ { in_table = 0 }  # the next section begins
   !in_table { next }
-  /^[[:space:]]*DLL Name:/ { dll = $3; listing = 0; next }
+  /^[[:space:]]*DLL Name:/ { dll = $3; layout = ""; next }
   dll == "" { next }  # between blocks: the directory entries
-  !listing && /^[[:space:]]*vma:[[:space:]]+Hint\/Ord/ { listing = 1; next }
-  listing && /^[[:space:]]*$/ { dll = ""; listing = 0; next }
-  listing && NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ {
+  layout == "" && /^[[:space:]]*vma:[[:space:]]+Hint\/Ord[[:space:]]+Member-Name/ {
+    layout = "hint/ord"
+    next
+  }
+  layout == "" &&
+    /^[[:space:]]*vma:[[:space:]]+Ordinal[[:space:]]+Hint[[:space:]]+Member-Name/ {
+    layout = "ordinal, hint"
+    next
+  }
+  layout != "" && /^[[:space:]]*$/ { dll = ""; layout = ""; next }
+  layout == "hint/ord" && NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ &&
+    $3 != "<none>" {
     print dll, $3
+    next
+  }
+  layout == "ordinal, hint" && NF == 4 && $1 ~ /^[0-9a-f]+$/ &&
+    $2 == "<none>" && $3 ~ /^[0-9a-f]+$/ {
+    print dll, $4
     next
   }
   {

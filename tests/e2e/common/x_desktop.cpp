@@ -46,6 +46,34 @@ bool Send_Client_Message(unsigned long window, const char* type,
   return sent != 0;
 }
 
+// The error code of the last X error met while State_Of asks.
+int last_x_error = Success;
+int Record_X_Error(Display*, XErrorEvent* error) {
+  last_x_error = error->error_code;
+  return 0;
+}
+
+enum class Window_State { kUnknown, kGone, kUnmapped, kViewable };
+
+// What the X server says of the window: gone, or whether it is shown (its
+// map state "viewable": mapped, and its ancestors too). Unknown when the
+// server could not be asked, or gave another error.
+Window_State State_Of(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return Window_State::kUnknown;
+  last_x_error = Success;
+  const XErrorHandler previous = XSetErrorHandler(Record_X_Error);
+  XWindowAttributes attributes;
+  const bool found = XGetWindowAttributes(display, window, &attributes) != 0;
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  if (found)
+    return attributes.map_state == IsViewable ? Window_State::kViewable
+                                              : Window_State::kUnmapped;
+  return last_x_error == BadWindow ? Window_State::kGone
+                                   : Window_State::kUnknown;
+}
+
 }  // namespace
 
 void Sleep(double seconds) {
@@ -86,7 +114,19 @@ bool Xdotool(const std::string& arguments) {
 }
 
 bool Press_Key_In(const Window_Info& window, const std::string& key) {
-  return Xdotool("key --window " + std::to_string(window.id) + " " + key);
+  // Down and up apart: a message box can be answered, and its window
+  // destroyed, as soon as the key goes down (Wine 10's is), and the key's
+  // release then finds no window. That is the box answered; a press that
+  // finds no window, or a release refused by a window still there, is not.
+  const std::string in_window =
+      "--window " + std::to_string(window.id) + " " + key;
+  if (!Xdotool("keydown " + in_window)) return false;
+  return Xdotool("keyup " + in_window) ||
+         State_Of(window.id) == Window_State::kGone;
+}
+
+bool Is_Viewable(const Window_Info& window) {
+  return State_Of(window.id) == Window_State::kViewable;
 }
 
 Point Cursor_Position() {

@@ -22,10 +22,16 @@ std::optional<Window_Info> Find_Window(const std::string& name);
 std::optional<Window_Info> Wait_For_Window(const std::string& name,
                                            double seconds = 10);
 bool Wait_Until_Gone(const std::string& name, double seconds = 10);
+// Whether the window is shown: mapped, and its ancestors too. Find_Window
+// finds a window before it is shown, and after.
+bool Is_Viewable(const Window_Info& window);
 
 // Runs xdotool with these arguments; false when it failed.
 bool Xdotool(const std::string& arguments);
-// Presses a key in that window (for message boxes, which take no focus).
+// Presses a key in that window (for message boxes, which take no focus);
+// false when the press did not reach it, or its release was refused while
+// the window was still there. A window gone before the release, as a box
+// answered by the press is, is no failure.
 bool Press_Key_In(const Window_Info& window, const std::string& key);
 
 struct Point {

@@ -131,13 +131,14 @@ class WineViewerTest : public e2e::Viewer_Fixture {
     return Client_Area(e2e::Take_Screenshot(), window);
   }
 
-  // The viewer's window once it is the 640 x 480 client area. Under load,
-  // Wine can show the window at its outer size, frame included, before it
-  // settles.
+  // The viewer's window once it is the 640 x 480 client area, shown. Under
+  // load, Wine can show the window at its outer size, frame included,
+  // before it settles, and it makes the window some time before it shows it.
   static std::optional<e2e::Window_Info> Wait_For_Client_Area() {
     return e2e::Poll(30, []() -> std::optional<e2e::Window_Info> {
       const auto window = e2e::Find_Window(kTitle);
-      if (window && window->width == 640 && window->height == 480)
+      if (window && window->width == 640 && window->height == 480 &&
+          e2e::Is_Viewable(*window))
         return window;
       return std::nullopt;
     });
@@ -150,11 +151,23 @@ class WineViewerTest : public e2e::Viewer_Fixture {
            "; " + viewer_->Errors();
   }
 
-  // Escape in the viewer's window; Wine takes keys only in a window that
-  // has the input focus.
+  // Whether the viewer holds the pointer at the centre, as it does only
+  // while it has the focus: taken off the centre, the pointer comes back.
+  static bool Holds_The_Pointer() {
+    e2e::Xdotool("mousemove 330 240");
+    return e2e::Poll(10, [] {
+      const e2e::Point at = e2e::Cursor_Position();
+      return at.x == 320 && at.y == 240;
+    });
+  }
+
+  // Escape in the viewer's window. Wine takes keys only in a window that
+  // has the input focus, and gives it the focus some time after X has: the
+  // key goes once the viewer shows that it has the focus.
   void Press_Escape(const e2e::Window_Info& window) {
-    e2e::Xdotool("windowfocus " + std::to_string(window.id));
-    e2e::Sleep(0.2);
+    ASSERT_TRUE(e2e::Xdotool("windowfocus " + std::to_string(window.id)))
+        << "X gave the viewer's window no focus";
+    ASSERT_TRUE(Holds_The_Pointer()) << "the viewer did not take the focus";
     ASSERT_TRUE(e2e::Xdotool("key Escape"));
   }
 
@@ -247,11 +260,8 @@ TEST_F(WineViewerTest, LosingTheFocusLetsThePointerGo) {
   ASSERT_TRUE(Answer_Start_Question("n")) << viewer_->Errors();
   const auto window = Wait_For_Client_Area();
   ASSERT_TRUE(window) << Seen_Instead();
-  e2e::Xdotool("mousemove 330 240");
-  EXPECT_TRUE(e2e::Poll(10, [] {
-    const e2e::Point at = e2e::Cursor_Position();
-    return at.x == 320 && at.y == 240;
-  })) << "the viewer does not hold the pointer while it has the focus";
+  EXPECT_TRUE(Holds_The_Pointer())
+      << "the viewer does not hold the pointer while it has the focus";
   const Frame focused = Drawn_Frame(*window);
 
   ASSERT_TRUE(other.Take_Focus());
@@ -274,9 +284,10 @@ TEST_F(WineViewerTest, LosingTheFocusLetsThePointerGo) {
   EXPECT_LT(differ, 640 * 480 * kMaxDifferentShare)
       << "the view turned while the viewer was away: " << differ
       << " pixels changed";
-  // Back through the window manager, which Wine follows, and Escape.
+  // Back through the window manager, which Wine follows, and Escape once
+  // the viewer has the focus again.
   e2e::Xdotool("windowactivate --sync " + std::to_string(window->id));
-  e2e::Sleep(0.5);
+  ASSERT_TRUE(Holds_The_Pointer()) << "the viewer did not take the focus back";
   ASSERT_TRUE(e2e::Xdotool("key Escape"));
   Expect_Exit_Code(0, 30);
 }
