@@ -38,13 +38,14 @@ linux_packages=(
 # The desktops people run, headless, for the desktops tests: sway
 # (screenshots with grim), GNOME's mutter (screen capture through PipeWire,
 # taken by GStreamer) and KDE's KWin; the D-Bus and Wayland client libraries
-# and the protocol descriptions that drive them (wlroots' ship with the Rust
-# crate's source).
+# and the protocol descriptions that drive them (wlroots' ship with a Rust
+# crate's source: the wlr crate's where the release has it, else
+# wayland-protocols').
 desktops_packages=(
   sway grim mutter kwin-wayland dbus pipewire wireplumber
   gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
   libglib2.0-dev libwayland-dev plasma-wayland-protocols
-  librust-wayland-protocols-dev
+  "librust-wayland-protocols-wlr-dev|librust-wayland-protocols-dev"
 )
 
 # The browser build and its tests: emscripten, and headless Chromium
@@ -83,12 +84,25 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
   exit 1
 fi
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+has_candidate() {
+  local candidate
+  candidate=$(apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }')
+  [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
+
+# An entry "a|b" is the first of those the release has: releases split and
+# rename packages.
 missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
-    grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+for entry in "${packages[@]}"; do
+  IFS='|' read -r -a alternatives <<<"$entry"
+  satisfied=0
+  for package in "${alternatives[@]}"; do
+    if installed "$package"; then satisfied=1; fi
+  done
+  [ "$satisfied" -eq 1 ] || missing+=("$entry")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -96,13 +110,18 @@ as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
 "${as_root[@]}" apt-get update -qq
 # A release that lacks a package is said so plainly, before anything is
-# installed: on Debian 12 and 13 every name here has a candidate.
+# installed: on Debian 12 and 13 every entry here has a candidate.
 unavailable=()
-for package in "${missing[@]}"; do
-  candidate=$(apt-cache policy "$package" 2>/dev/null |
-    awk '/Candidate:/ { print $2 }')
-  [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || unavailable+=("$package")
+chosen=()
+for entry in "${missing[@]}"; do
+  IFS='|' read -r -a alternatives <<<"$entry"
+  found=""
+  for package in "${alternatives[@]}"; do
+    if has_candidate "$package"; then found=$package && break; fi
+  done
+  if [ -n "$found" ]; then chosen+=("$found"); else unavailable+=("$entry"); fi
 done
+missing=("${chosen[@]}")
 if [ ${#unavailable[@]} -gt 0 ]; then
   echo "install-deps.sh: this system's package sources have no" \
     "${unavailable[*]}; nothing was installed. Quarnel is tested on Debian" \

@@ -4,7 +4,8 @@
 # git and ca-certificates, this tree copied into it, and ./test.sh run
 # there, which installs what it needs itself. Needs root (it re-runs itself
 # through sudo).
-#   test-trixie.sh [STAGE…]   the stages to run there (default: plain web)
+#   test-trixie.sh [STAGE…]   the stages to run there (default: plain web
+#                             windows sanitize fuzz)
 #
 # Kept between runs, in $QUARNEL_TRIXIE_CACHE (default
 # /var/cache/quarnel/trixie): the debootstrapped root as a tarball, and the
@@ -27,7 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(plain web)
+[ ${#stages[@]} -gt 0 ] || stages=(plain web windows sanitize fuzz)
 suite=trixie
 mirror=${QUARNEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${QUARNEL_TRIXIE_CACHE:-/var/cache/quarnel/$suite}

@@ -8,7 +8,8 @@ if(PKG_CONFIG_FOUND)
 endif()
 find_program(QUARNEL_WAYLAND_SCANNER wayland-scanner)
 # Debian ships the wlroots protocols with the Rust wayland-protocols crate's
-# sources, and KDE's with plasma-wayland-protocols.
+# sources (Debian 12), or with its wayland-protocols-wlr crate's (Debian
+# 13), and KDE's with plasma-wayland-protocols.
 file(GLOB QUARNEL_VIRTUAL_POINTER_XML
      /usr/share/cargo/registry/wayland-protocols-*/wlr-protocols/unstable/wlr-virtual-pointer-unstable-v1.xml)
 find_file(QUARNEL_FAKE_INPUT_XML fake-input.xml
