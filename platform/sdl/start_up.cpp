@@ -53,6 +53,7 @@ int main(int, char**) {
   sdl_layer::Watch_X_Events();
   sdl_layer::Handle_Exit_Signals();
   sdl_layer::End_When_Display_Lost();
+  sdl_layer::Survive_X_Errors();
 
   char no_arguments[] = "";
   return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOW);

@@ -11,8 +11,13 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/layer.h"  // to reach a window's SDL window
+#include "platform/sdl/x11/x11.h"
 #include "tests/support/pictures/offscreen_gl.h"
 #include "tests/support/x_servers/x_resources.h"
+
+// Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -541,4 +546,39 @@ TEST_F(SdlLayerTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
     for (const bool shown_first : {false, true})
       ASSERT_NO_FATAL_FAILURE(make_and_destroy(shown_first));
   EXPECT_EQ(test_support::Resources_Of_Process(getpid()), before);
+}
+
+// A refused request (a window that has just gone, a focus asked for too
+// early) ends a program under Xlib's own handler. The layer notes each kind
+// once, and carries on.
+TEST_F(SdlLayerTest, XProtocolErrorsAreNotedOnceAndSurvived) {
+  ASSERT_NE(Create_Window(), nullptr);
+  ShowWindow(window_, SW_SHOW);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window_->sdl_window, &info));
+  Display* display = info.info.x11.display;
+  // A window made and destroyed here: nobody's now.
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display),
+                                          0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  const auto previous = XSetErrorHandler(nullptr);
+  sdl_layer::Survive_X_Errors();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    XMapWindow(display, gone);
+    XSync(display, False);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  // The program still talks to the server, under its handler.
+  Window root, child;
+  int x, y, window_x, window_y;
+  unsigned int buttons;
+  EXPECT_TRUE(XQueryPointer(display, DefaultRootWindow(display), &root, &child,
+                            &x, &y, &window_x, &window_y, &buttons));
+  XSetErrorHandler(previous);
+  EXPECT_NE(said.find("BadWindow"), std::string::npos) << said;
+  EXPECT_NE(said.find("X_MapWindow"), std::string::npos) << said;
+  ASSERT_NE(said.find("carrying on"), std::string::npos) << said;
+  EXPECT_EQ(said.find("carrying on"), said.rfind("carrying on")) << said;
 }

@@ -132,4 +132,13 @@ void Release_Screen(_XDisplay* display, unsigned long holder);
 // (display_lost.cpp): no exit handler may run against the dead connection.
 void End_When_Display_Lost();
 
+// X protocol errors, on every connection of the process (x_errors.cpp):
+// each kind noted once on standard error, and survived; one on a live
+// window of the layer's ends the program with exit code 1, as another
+// program destroyed that window.
+void Survive_X_Errors();
+// Whether the X window is one of the layer's windows that it has not
+// destroyed (x_window.cpp).
+bool Is_Own_Live_Window(unsigned long x_window);
+
 }  // namespace sdl_layer

@@ -107,6 +107,10 @@ HWND Window_With_X_Id(Window wanted) {
 
 namespace sdl_layer {
 
+bool Is_Own_Live_Window(unsigned long x_window) {
+  return x_window != None && Window_With_X_Id(x_window) != nullptr;
+}
+
 bool Window_Manager_Runs(Display* display) {
   // A window manager that has gone leaves its word on the root: the window
   // it names must still be there, and name itself. A word naming a window

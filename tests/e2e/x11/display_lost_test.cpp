@@ -10,6 +10,9 @@
 
 #include "tests/e2e/common/viewer_fixture.h"
 
+// Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
+#include <X11/Xlib.h>
+
 namespace {
 
 using e2e::kStartQuestion;
@@ -131,6 +134,35 @@ TEST_F(ConnectionClosedTest, XkillEndsTheViewerSayingWhatHappened) {
     EXPECT_NE(said.find("closed Quarnel's connection"), std::string::npos)
         << said;
     EXPECT_EQ(said.find("X server ended"), std::string::npos) << said;
+    EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kDesktopMode));
+  }
+}
+
+// Another program destroys the viewer's window outright (not through its
+// client, as xkill does): the viewer's next request on it is refused.
+TEST_F(ConnectionClosedTest, AWindowDestroyedByAnotherProgramEndsTheViewer) {
+  for (const char* answer : {"Return", "Escape"}) {
+    const bool fullscreen = answer[0] == 'R';
+    SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
+    Start_Xorg();
+    if (Stopped()) return;
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
+    if (fullscreen) {
+      ASSERT_TRUE(e2e::Wait_For_Mode(e2e::kViewerMode));
+    }
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, window_->id);
+    XSync(other, False);
+    XCloseDisplay(other);
+    ASSERT_NO_FATAL_FAILURE(Expect_Exit_Code(1, kEndWithinSeconds));
+    const std::string said = viewer_->Errors();
+    EXPECT_NE(said.find("another program destroyed Quarnel's window"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("X Error of failed request"), std::string::npos)
+        << said;
     EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kDesktopMode));
   }
 }
