@@ -5,6 +5,7 @@
 #   install-deps.sh windows    the Windows cross-build and Wine
 #   install-deps.sh desktops   headless sway, mutter and KWin for their tests
 #   install-deps.sh web        the browser build and headless Chromium
+#   install-deps.sh trixie     what makes and enters a Debian 13 root
 set -euo pipefail
 
 linux_packages=(
@@ -66,16 +67,21 @@ windows_packages=(
   libxi6 libxrender1 libxcursor1 libxinerama1 libxfixes3
 )
 
+# The Debian 13 stage: debootstrap, and unshare and chroot (util-linux and
+# coreutils, on every Debian).
+trixie_packages=(debootstrap util-linux)
+
 case "${1:-linux}" in
   linux) packages=("${linux_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   desktops) packages=("${desktops_packages[@]}") ;;
+  trixie) packages=("${trixie_packages[@]}") ;;
   web)
     packages=("${web_packages[@]}")
     # npm comes with Node where Node is not Debian's own.
     command -v npm >/dev/null || packages+=(npm)
     ;;
-  *) echo "usage: $0 [linux|windows|desktops|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [linux|windows|desktops|web|trixie]" >&2; exit 2 ;;
 esac
 
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then

@@ -36,13 +36,7 @@ work=$PWD/build-$suite
 root=$work/root
 base=$cache/base.tar
 
-for tool in debootstrap unshare chroot; do
-  command -v "$tool" >/dev/null || missing_tools=1
-done
-if [ -n "${missing_tools:-}" ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    debootstrap util-linux >/dev/null
-fi
+scripts/install-deps.sh trixie
 
 # The base root, made once: debootstrap's minimal variant, and what a user
 # who clones the repository has besides.
