@@ -225,6 +225,10 @@ export class Viewer {
 
   async clickButton(label) {
     const frame = await this.frame();
+    // A lock on the pointer granted just as a box comes up is let go at
+    // once, but a click before then goes to the canvas: a person clicks
+    // once the arrow is back.
+    await frame.waitForFunction(() => !document.pointerLockElement, {timeout: 10000});
     const buttons = await frame.$$('#dialog .buttons button');
     for (const button of buttons) {
       if ((await button.evaluate((b) => b.textContent)) !== label) continue;
