@@ -112,57 +112,65 @@ TEST_F(DisplayLostTest, OnXorgFullscreenAndWindowed) {
 // The server closes the viewer's connection and runs on, as after xkill or
 // a window manager's force-quit: the viewer says so, not that the server
 // ended, and the guardian gives the desktop its mode back.
-class ConnectionClosedTest : public e2e::Viewer_Fixture {};
-
-TEST_F(ConnectionClosedTest, XkillEndsTheViewerSayingWhatHappened) {
-  for (const char* answer : {"Return", "Escape"}) {
-    const bool fullscreen = answer[0] == 'R';
-    SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
+class ConnectionClosedTest : public e2e::Viewer_Fixture {
+ protected:
+  // Xorg, and the viewer on it with its window drawn, full-screen or in a
+  // window; nothing where Xorg cannot run here (the test then stops).
+  void Start_Viewer_Drawn(bool fullscreen) {
     Start_Xorg();
     if (Stopped()) return;
-    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
+    ASSERT_NO_FATAL_FAILURE(
+        Start_Viewer_Answering(kViewer, fullscreen ? "Return" : "Escape"));
     if (fullscreen) {
       ASSERT_TRUE(e2e::Wait_For_Mode(e2e::kViewerMode));
     }
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  }
+
+  // The viewer ended with exit code 1 and the desktop's mode back; what it
+  // said on the way.
+  void Expect_Ended_With_Mode_Back(std::string* said) {
+    ASSERT_NO_FATAL_FAILURE(Expect_Exit_Code(1, kEndWithinSeconds));
+    *said = viewer_->Errors();
+    EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kDesktopMode));
+  }
+};
+
+TEST_F(ConnectionClosedTest, XkillEndsTheViewerSayingWhatHappened) {
+  for (const bool fullscreen : {true, false}) {
+    SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Drawn(fullscreen));
+    if (Stopped()) return;
     ASSERT_EQ(std::system(("xkill -id " + std::to_string(window_->id) +
                            " >/dev/null 2>&1")
                               .c_str()),
               0);
-    ASSERT_NO_FATAL_FAILURE(Expect_Exit_Code(1, kEndWithinSeconds));
-    const std::string said = viewer_->Errors();
+    std::string said;
+    ASSERT_NO_FATAL_FAILURE(Expect_Ended_With_Mode_Back(&said));
     EXPECT_NE(said.find("closed Quarnel's connection"), std::string::npos)
         << said;
     EXPECT_EQ(said.find("X server ended"), std::string::npos) << said;
-    EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kDesktopMode));
   }
 }
 
 // Another program destroys the viewer's window outright (not through its
 // client, as xkill does): the viewer's next request on it is refused.
 TEST_F(ConnectionClosedTest, AWindowDestroyedByAnotherProgramEndsTheViewer) {
-  for (const char* answer : {"Return", "Escape"}) {
-    const bool fullscreen = answer[0] == 'R';
+  for (const bool fullscreen : {true, false}) {
     SCOPED_TRACE(fullscreen ? "full-screen" : "windowed");
-    Start_Xorg();
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Drawn(fullscreen));
     if (Stopped()) return;
-    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, answer));
-    if (fullscreen) {
-      ASSERT_TRUE(e2e::Wait_For_Mode(e2e::kViewerMode));
-    }
-    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
     XDestroyWindow(other, window_->id);
     XSync(other, False);
     XCloseDisplay(other);
-    ASSERT_NO_FATAL_FAILURE(Expect_Exit_Code(1, kEndWithinSeconds));
-    const std::string said = viewer_->Errors();
+    std::string said;
+    ASSERT_NO_FATAL_FAILURE(Expect_Ended_With_Mode_Back(&said));
     EXPECT_NE(said.find("another program destroyed Quarnel's window"),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("X Error of failed request"), std::string::npos)
         << said;
-    EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kDesktopMode));
   }
 }
