@@ -54,6 +54,9 @@ int main(int, char**) {
   sdl_layer::Handle_Exit_Signals();
   sdl_layer::End_When_Display_Lost();
   sdl_layer::Survive_X_Errors();
+  // Before the first question: a new guardian gives back a desktop that an
+  // earlier Quarnel, killed outright, left changed.
+  if (!sdl_layer::On_Xwayland()) sdl_layer::Start_Display_Guardian();
 
   char no_arguments[] = "";
   return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOW);

@@ -15,7 +15,14 @@
 //                     'A' (as the program's mode ends, or from a crash
 //                     handler before the program dies)
 // The guardian learns that the program has ended from the socket closing;
-// it then lets go of the screen if it held it, and ends.
+// it then lets go of the screen if it held it, and ends. The program learns
+// the same of a guardian that has gone (a user who ended a stray
+// quarnel-guard): it gives back what that one left, through a new guardian,
+// and goes on with the new one.
+//
+// It starts with the program, before the first question: as it starts, it
+// gives back the desktop that Quarnel processes all killed at once left
+// changed, if nothing has changed the screen since.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
@@ -77,18 +84,9 @@ bool Receive_All(int fd, unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-// The window that stands for the program among the screen's holders: it
-// goes with the guardian's connection, however the guardian ends.
-Window Make_Holder_Window(Display* display) {
-  XSetWindowAttributes attributes = {};
-  return XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0,
-                       CopyFromParent, InputOnly, CopyFromParent, 0,
-                       &attributes);
-}
-
 // Serves the program's requests until it ends; whether it holds the screen
 // then.
-bool Serve(Display* display, Window holder) {
+bool Serve(Display* display) {
   bool holding = false;
   for (;;) {
     unsigned char word;
@@ -98,11 +96,11 @@ bool Serve(Display* display, Window holder) {
       if (!Receive_All(kGuardianChannel, size, sizeof size)) return holding;
       const int width = size[0] | size[1] << 8;
       const int height = size[2] | size[3] << 8;
-      const bool taken = sdl_layer::Take_Screen(display, holder, width, height);
+      const bool taken = sdl_layer::Take_Screen(display, width, height);
       holding = holding || taken;
       Send(kGuardianChannel, taken ? kDone : kFailed);
     } else if (word == kLetGo) {
-      if (holding) sdl_layer::Release_Screen(display, holder);
+      if (holding) sdl_layer::Release_Screen(display);
       holding = false;
       Send(kGuardianChannel, kDone);
     }
@@ -127,10 +125,12 @@ bool Serve(Display* display, Window holder) {
   if (!display) _exit(1);
   XSetErrorHandler(Ignore_X_Error);
   XSetIOErrorHandler(End_Quietly);
-  const Window holder = Make_Holder_Window(display);
-  XSync(display, False);
+  // The window that stands for the program among the screen's holders: it
+  // goes with this connection, however the guardian ends.
+  sdl_layer::Make_Screen_Holder(display);
+  sdl_layer::Settle_Abandoned_Screen(display);
   Send(kGuardianChannel, kReady);
-  if (Serve(display, holder)) sdl_layer::Release_Screen(display, holder);
+  if (Serve(display)) sdl_layer::Release_Screen(display);
   XCloseDisplay(display);
   _exit(0);
 }
@@ -160,16 +160,24 @@ bool Start_Guardian() {
   return true;
 }
 
-}  // namespace
+// Whether the guardian has gone: its end of the channel is closed. One that
+// is only slow to answer (the server grabbed by another) is still there.
+bool Guardian_Has_Gone() {
+  pollfd ready = {channel, POLLIN, 0};
+  char byte;
+  return poll(&ready, 1, 0) == 1 &&
+         ((ready.revents & (POLLHUP | POLLERR)) ||
+          recv(channel, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0);
+}
 
-namespace sdl_layer {
+void Forget_Guardian() {
+  close(channel);
+  waitpid(guardian, nullptr, 0);  // its channel closed as it ended
+  channel = -1;
+  guardian = -1;
+}
 
-bool Take_Screen_At(int width, int height) {
-  if (channel < 0 && !Start_Guardian()) {
-    Report_Refusal("ChangeDisplaySettingsA", "starting the display guardian",
-                   "it could not open the X display");
-    return false;
-  }
+bool Ask_To_Take(int width, int height) {
   const char request[] = {
       kTake, static_cast<char>(width & 0xff), static_cast<char>(width >> 8),
       static_cast<char>(height & 0xff), static_cast<char>(height >> 8)};
@@ -178,10 +186,43 @@ bool Take_Screen_At(int width, int height) {
          Receive(channel, &answer, kAnswerTimeoutMs) && answer == kDone;
 }
 
-void Let_Go_Of_Screen() {
-  if (channel < 0) return;
+// Whether the guardian answered; async-signal-safe.
+bool Ask_To_Let_Go() {
   char answer;
-  if (Send(channel, kLetGo)) Receive(channel, &answer, kAnswerTimeoutMs);
+  return Send(channel, kLetGo) && Receive(channel, &answer, kAnswerTimeoutMs);
+}
+
+}  // namespace
+
+namespace sdl_layer {
+
+void Start_Display_Guardian() {
+  if (channel < 0) Start_Guardian();
+}
+
+bool Take_Screen_At(int width, int height) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (channel < 0 && !Start_Guardian()) {
+      Report_Refusal("ChangeDisplaySettingsA", "starting the display guardian",
+                     "it could not open the X display");
+      return false;
+    }
+    if (Ask_To_Take(width, height)) return true;
+    if (!Guardian_Has_Gone()) return false;
+    Forget_Guardian();  // and take the screen through a new one
+  }
+  return false;
+}
+
+void Let_Go_Of_Screen() {
+  if (channel < 0 || Ask_To_Let_Go() || !Guardian_Has_Gone()) return;
+  // The new guardian, starting, gives back what the old one left.
+  Forget_Guardian();
+  Start_Guardian();
+}
+
+void Let_Go_Of_Screen_Now() {
+  if (channel >= 0) Ask_To_Let_Go();
 }
 
 }  // namespace sdl_layer

@@ -6,40 +6,65 @@
 //
 //   _QUARNEL_SCREEN_HOLDERS  the holders: one window each, made by the
 //                            holder's display guardian on its own
-//                            connection, so that it goes when they do
-//   _QUARNEL_DESKTOP_MODE    the desktop as the user last set it: every
-//                            monitor's mode and place, and the screen's size
+//                            connection, so that it goes when they do, and
+//                            the token the guardian put on it
+//   _QUARNEL_DESKTOP_MODE    the desktop as the user last set it (every
+//                            monitor's mode and place, and the screen's
+//                            size), the screen as the holders left it, and
+//                            the server's time of their last change
+//
+// Any program can write a root window's properties, and X reuses window
+// ids, so nothing there is taken on trust. A holder lives while its window
+// exists and still carries its token: a window that has since come to
+// another program has none. A record is used only when whole and naming the
+// server's own monitors and modes.
 //
 // The first holder records the desktop as it is then, so whatever the user
 // changed while no viewer's mode was in force is the desktop's own. The last
-// one to let go puts it back; a holder that lets go while another still
-// holds changes nothing under it.
+// one to let go gives back what the viewers changed, monitor by monitor, and
+// only where a monitor is still as they left it: a change the user made
+// meanwhile stays. A record whose holders have all gone (every Quarnel
+// process killed at once) is settled by the next viewer's guardian as it
+// starts: while the server's last change is still the holders' own, the
+// desktop comes back; once anything has changed it since, the screen as it
+// is now is the user's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
+#include "platform/sdl/x11/screen_settings.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
 
-constexpr long kRecordVersion = 1;
+using sdl_layer::Crtc_Setting;
+using sdl_layer::Desktop_Mode;
 
-struct Crtc_Setting {
-  RRCrtc crtc;
-  RRMode mode;
-  int x, y;
-  Rotation rotation;
-  std::vector<RROutput> outputs;
+constexpr unsigned long kRecordVersion = 2;
+// More than any X server has; a count beyond it is a garbled record.
+constexpr std::size_t kMostCrtcs = 64;
+constexpr std::size_t kMostOutputs = 64;
+
+struct Record {
+  Desktop_Mode desktop;   // as the user last set it
+  Desktop_Mode left;      // as the holders left it
+  unsigned long changed;  // the server's time of the holders' last change
 };
 
-struct Desktop_Mode {
-  int width, height, mm_width, mm_height;
-  std::vector<Crtc_Setting> crtcs;
+struct Holder {
+  unsigned long window, token_high, token_low;
 };
+
+// This process's holder, once made, and the record as it last wrote it: a
+// record since garbled by another program is not needed to give the
+// desktop back.
+std::optional<Holder> me;
+std::optional<Record> own_copy;
 
 Atom Holders_Atom(Display* display) {
   return XInternAtom(display, "_QUARNEL_SCREEN_HOLDERS", False);
@@ -49,353 +74,317 @@ Atom Record_Atom(Display* display) {
   return XInternAtom(display, "_QUARNEL_DESKTOP_MODE", False);
 }
 
-// The screen's size now. Xlib's DisplayWidth and DisplayHeight keep the
-// size the connection was opened with.
-void Read_Screen_Size(Display* display, int* width, int* height) {
-  Window root;
-  int x, y;
-  unsigned int w = 0, h = 0, border, depth;
-  XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &w, &h,
-               &border, &depth);
-  *width = static_cast<int>(w);
-  *height = static_cast<int>(h);
+Atom Token_Atom(Display* display) {
+  return XInternAtom(display, "_QUARNEL_HOLDER_TOKEN", False);
 }
 
-Desktop_Mode Read_Desktop_Mode(Display* display) {
-  const int screen = DefaultScreen(display);
-  Desktop_Mode desktop{0,
-                       0,
-                       DisplayWidthMM(display, screen),
-                       DisplayHeightMM(display, screen),
-                       {}};
-  Read_Screen_Size(display, &desktop.width, &desktop.height);
-  XRRScreenResources* resources =
-      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (!resources) return desktop;
-  for (int i = 0; i < resources->ncrtc; ++i) {
-    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
-    if (!info) continue;
-    desktop.crtcs.push_back({resources->crtcs[i],
-                             info->mode,
-                             info->x,
-                             info->y,
-                             info->rotation,
-                             {info->outputs, info->outputs + info->noutput}});
-    XRRFreeCrtcInfo(info);
-  }
-  XRRFreeScreenResources(resources);
-  return desktop;
+// Format-32 property data: 32 bits a word, whatever the size of long.
+unsigned long Card32(long word) {
+  return static_cast<unsigned long>(word) & 0xffffffffUL;
 }
 
-std::vector<long> Encoded(const Desktop_Mode& desktop) {
-  std::vector<long> words = {
-      kRecordVersion,    desktop.width,
-      desktop.height,    desktop.mm_width,
-      desktop.mm_height, static_cast<long>(desktop.crtcs.size())};
-  for (const Crtc_Setting& crtc : desktop.crtcs) {
-    words.insert(words.end(),
-                 {static_cast<long>(crtc.crtc), static_cast<long>(crtc.mode),
-                  crtc.x, crtc.y, static_cast<long>(crtc.rotation),
-                  static_cast<long>(crtc.outputs.size())});
-    for (RROutput output : crtc.outputs)
-      words.push_back(static_cast<long>(output));
-  }
-  return words;
-}
-
-// The record, unless it is missing or not one this code wrote.
-std::optional<Desktop_Mode> Decoded(const std::vector<long>& words) {
-  std::size_t at = 0;
-  const auto next = [&](long* word) {
-    if (at >= words.size()) return false;
-    *word = words[at++];
-    return true;
-  };
-  long version, width, height, mm_width, mm_height, count;
-  if (!next(&version) || version != kRecordVersion || !next(&width) ||
-      !next(&height) || !next(&mm_width) || !next(&mm_height) ||
-      !next(&count) || count < 0)
-    return std::nullopt;
-  Desktop_Mode desktop{static_cast<int>(width),
-                       static_cast<int>(height),
-                       static_cast<int>(mm_width),
-                       static_cast<int>(mm_height),
-                       {}};
-  for (long i = 0; i < count; ++i) {
-    long crtc, mode, x, y, rotation, outputs;
-    if (!next(&crtc) || !next(&mode) || !next(&x) || !next(&y) ||
-        !next(&rotation) || !next(&outputs) || outputs < 0)
-      return std::nullopt;
-    Crtc_Setting setting{static_cast<RRCrtc>(crtc),
-                         static_cast<RRMode>(mode),
-                         static_cast<int>(x),
-                         static_cast<int>(y),
-                         static_cast<Rotation>(rotation),
-                         {}};
-    for (long j = 0; j < outputs; ++j) {
-      long output;
-      if (!next(&output)) return std::nullopt;
-      setting.outputs.push_back(static_cast<RROutput>(output));
-    }
-    desktop.crtcs.push_back(setting);
-  }
-  return desktop;
-}
-
-std::vector<long> Read_Property(Display* display, Atom name, Atom type) {
+std::vector<long> Read_Property(Display* display, Window window, Atom name) {
   Atom actual_type;
   int format;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   std::vector<long> words;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), name, 0, 65536,
-                         False, type, &actual_type, &format, &count, &remaining,
+  if (XGetWindowProperty(display, window, name, 0, 65536, False, XA_CARDINAL,
+                         &actual_type, &format, &count, &remaining,
                          &data) == Success &&
-      data && actual_type == type && format == 32) {
+      data && actual_type == XA_CARDINAL && format == 32 && remaining == 0) {
     const long* values = reinterpret_cast<const long*>(data);
-    words.assign(values, values + count);
+    for (unsigned long i = 0; i < count; ++i)
+      words.push_back(static_cast<long>(Card32(values[i])));
   }
   if (data) XFree(data);
   return words;
 }
 
-void Write_Property(Display* display, Atom name, Atom type,
+void Write_Property(Display* display, Window window, Atom name,
                     const std::vector<long>& words) {
   if (words.empty()) {
-    XDeleteProperty(display, DefaultRootWindow(display), name);
+    XDeleteProperty(display, window, name);
     return;
   }
-  XChangeProperty(display, DefaultRootWindow(display), name, type, 32,
-                  PropModeReplace,
+  XChangeProperty(display, window, name, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(words.data()),
                   static_cast<int>(words.size()));
 }
 
-// A holder lives while its window does. The caller ignores X errors, as a
-// window that has gone answers with one.
-bool Window_Exists(Display* display, Window window) {
-  XWindowAttributes attributes;
-  return XGetWindowAttributes(display, window, &attributes) != 0;
+// Reading a record word by word, never past its end.
+class Words {
+ public:
+  explicit Words(const std::vector<long>& words) : words_(words) {}
+  bool Take(unsigned long* word) {
+    if (at_ >= words_.size()) return false;
+    *word = Card32(words_[at_++]);
+    return true;
+  }
+  bool Take(int* value) {
+    unsigned long word;
+    if (!Take(&word)) return false;
+    *value = static_cast<int32_t>(static_cast<uint32_t>(word));
+    return true;
+  }
+  bool Take_Count(std::size_t most, std::size_t* count) {
+    unsigned long word;
+    if (!Take(&word) || word > most) return false;
+    *count = word;
+    return true;
+  }
+  bool All_Read() const { return at_ == words_.size(); }
+
+ private:
+  const std::vector<long>& words_;
+  std::size_t at_ = 0;
+};
+
+void Encode(const Desktop_Mode& desktop, std::vector<long>* words) {
+  words->insert(words->end(),
+                {desktop.width, desktop.height, desktop.mm_width,
+                 desktop.mm_height, static_cast<long>(desktop.crtcs.size())});
+  for (const Crtc_Setting& crtc : desktop.crtcs) {
+    words->insert(words->end(),
+                  {static_cast<long>(crtc.crtc), static_cast<long>(crtc.mode),
+                   crtc.x, crtc.y, static_cast<long>(crtc.rotation),
+                   static_cast<long>(crtc.outputs.size())});
+    for (RROutput output : crtc.outputs)
+      words->push_back(static_cast<long>(output));
+  }
 }
 
-std::vector<long> Live_Holders(Display* display) {
-  std::vector<long> holders =
-      Read_Property(display, Holders_Atom(display), XA_WINDOW);
-  holders.erase(std::remove_if(holders.begin(), holders.end(),
-                               [display](long holder) {
-                                 return !Window_Exists(
-                                     display, static_cast<Window>(holder));
-                               }),
-                holders.end());
+std::vector<long> Encoded(const Record& record) {
+  std::vector<long> words = {static_cast<long>(kRecordVersion),
+                             static_cast<long>(record.changed)};
+  Encode(record.desktop, &words);
+  Encode(record.left, &words);
+  return words;
+}
+
+bool Decode(Words* in, Desktop_Mode* desktop) {
+  std::size_t count;
+  if (!in->Take(&desktop->width) || !in->Take(&desktop->height) ||
+      !in->Take(&desktop->mm_width) || !in->Take(&desktop->mm_height) ||
+      !in->Take_Count(kMostCrtcs, &count))
+    return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Crtc_Setting crtc{};
+    unsigned long rotation;
+    std::size_t outputs;
+    if (!in->Take(&crtc.crtc) || !in->Take(&crtc.mode) || !in->Take(&crtc.x) ||
+        !in->Take(&crtc.y) || !in->Take(&rotation) ||
+        !in->Take_Count(kMostOutputs, &outputs))
+      return false;
+    crtc.rotation = static_cast<Rotation>(rotation);
+    crtc.outputs.resize(outputs);
+    for (RROutput& output : crtc.outputs)
+      if (!in->Take(&output)) return false;
+    desktop->crtcs.push_back(crtc);
+  }
+  return true;
+}
+
+bool Same_Crtcs(const Desktop_Mode& a, const Desktop_Mode& b) {
+  return std::equal(a.crtcs.begin(), a.crtcs.end(), b.crtcs.begin(),
+                    b.crtcs.end(),
+                    [](const Crtc_Setting& x, const Crtc_Setting& y) {
+                      return x.crtc == y.crtc;
+                    });
+}
+
+// The record on the root, if there is one that is whole and names only
+// what the server has.
+std::optional<Record> Read_Record(Display* display) {
+  const std::vector<long> words =
+      Read_Property(display, DefaultRootWindow(display), Record_Atom(display));
+  Words in(words);
+  Record record{};
+  unsigned long version;
+  if (!in.Take(&version) || version != kRecordVersion ||
+      !in.Take(&record.changed) || !Decode(&in, &record.desktop) ||
+      !Decode(&in, &record.left) || !in.All_Read() ||
+      !Same_Crtcs(record.desktop, record.left) ||
+      !sdl_layer::Server_Has(display, record.desktop) ||
+      !sdl_layer::Server_Has(display, record.left))
+    return std::nullopt;
+  return record;
+}
+
+void Write_Record(Display* display, const std::optional<Record>& record) {
+  Write_Property(display, DefaultRootWindow(display), Record_Atom(display),
+                 record ? Encoded(*record) : std::vector<long>{});
+}
+
+// A listed holder lives while its window exists and carries its token. The
+// caller ignores X errors, as a window that has gone answers with one.
+bool Is_Live(Display* display, const Holder& holder) {
+  if (holder.window == DefaultRootWindow(display)) return false;
+  const std::vector<long> token =
+      Read_Property(display, holder.window, Token_Atom(display));
+  return token.size() == 2 && Card32(token[0]) == holder.token_high &&
+         Card32(token[1]) == holder.token_low;
+}
+
+std::vector<Holder> Live_Holders(Display* display) {
+  const std::vector<long> words =
+      Read_Property(display, DefaultRootWindow(display), Holders_Atom(display));
+  std::vector<Holder> holders;
+  for (std::size_t i = 0; i + 3 <= words.size(); i += 3) {
+    const Holder holder = {Card32(words[i]), Card32(words[i + 1]),
+                           Card32(words[i + 2])};
+    if (Is_Live(display, holder)) holders.push_back(holder);
+  }
   return holders;
 }
 
-void Set_Screen_Size(Display* display, int width, int height,
-                     const Desktop_Mode& desktop) {
-  int current_width, current_height;
-  Read_Screen_Size(display, &current_width, &current_height);
-  if (width == current_width && height == current_height) return;
-  const int mm_width = desktop.mm_width * width / std::max(desktop.width, 1);
-  const int mm_height =
-      desktop.mm_height * height / std::max(desktop.height, 1);
-  XRRSetScreenSize(display, DefaultRootWindow(display), width, height,
-                   std::max(mm_width, 1), std::max(mm_height, 1));
+void Write_Holders(Display* display, const std::vector<Holder>& holders) {
+  std::vector<long> words;
+  for (const Holder& holder : holders)
+    words.insert(words.end(), {static_cast<long>(holder.window),
+                               static_cast<long>(holder.token_high),
+                               static_cast<long>(holder.token_low)});
+  Write_Property(display, DefaultRootWindow(display), Holders_Atom(display),
+                 words);
 }
 
-void Set_Crtc(Display* display, XRRScreenResources* resources,
-              const Crtc_Setting& crtc) {
-  std::vector<RROutput> outputs = crtc.outputs;
-  XRRSetCrtcConfig(display, resources, crtc.crtc, CurrentTime, crtc.x, crtc.y,
-                   crtc.mode, crtc.rotation, outputs.data(),
-                   static_cast<int>(outputs.size()));
+bool Is_Me(const Holder& holder) {
+  return me && holder.window == me->window &&
+         holder.token_high == me->token_high &&
+         holder.token_low == me->token_low;
 }
 
-// The monitors set as wanted. The screen first grows to hold both the
-// current and the wanted monitors, so that every step is a valid
-// configuration, then takes the wanted size.
-void Apply(Display* display, const Desktop_Mode& wanted) {
-  int width, height;
-  Read_Screen_Size(display, &width, &height);
-  Set_Screen_Size(display, std::max(wanted.width, width),
-                  std::max(wanted.height, height), wanted);
-  XRRScreenResources* resources =
-      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (resources) {
-    const Desktop_Mode now = Read_Desktop_Mode(display);
-    for (const Crtc_Setting& crtc : wanted.crtcs) {
-      const auto same = std::find_if(
-          now.crtcs.begin(), now.crtcs.end(), [&crtc](const Crtc_Setting& c) {
-            return c.crtc == crtc.crtc && c.mode == crtc.mode &&
-                   c.x == crtc.x && c.y == crtc.y &&
-                   c.rotation == crtc.rotation && c.outputs == crtc.outputs;
-          });
-      if (same == now.crtcs.end()) Set_Crtc(display, resources, crtc);
-    }
-    XRRFreeScreenResources(resources);
+// The screen with what the holders changed given back: each monitor still
+// as they left it goes back to the desktop's own setting, and the screen's
+// size too where it is still theirs; the screen then holds every monitor.
+Desktop_Mode Given_Back(Display* display, const Record& record,
+                        const Desktop_Mode& now) {
+  Desktop_Mode wanted = now;
+  for (Crtc_Setting& crtc : wanted.crtcs) {
+    const Crtc_Setting* left = record.left.Crtc(crtc.crtc);
+    const Crtc_Setting* own = record.desktop.Crtc(crtc.crtc);
+    if (left && own && crtc == *left) crtc = *own;
   }
-  Set_Screen_Size(display, wanted.width, wanted.height, wanted);
-}
-
-// The primary monitor's CRTC: RandR's primary output's, or the lit one at the
-// screen's origin where none is marked primary.
-RRCrtc Primary_Crtc(Display* display, XRRScreenResources* resources,
-                    const Desktop_Mode& now) {
-  if (const RROutput primary =
-          XRRGetOutputPrimary(display, DefaultRootWindow(display))) {
-    XRROutputInfo* output = XRRGetOutputInfo(display, resources, primary);
-    const RRCrtc crtc = output ? output->crtc : None;
-    if (output) XRRFreeOutputInfo(output);
-    if (crtc) return crtc;
+  if (now.width == record.left.width && now.height == record.left.height) {
+    wanted.width = record.desktop.width;
+    wanted.height = record.desktop.height;
+    wanted.mm_width = record.desktop.mm_width;
+    wanted.mm_height = record.desktop.mm_height;
   }
-  for (const Crtc_Setting& crtc : now.crtcs)
-    if (crtc.mode != None && crtc.x == 0 && crtc.y == 0) return crtc.crtc;
-  return None;
+  return sdl_layer::Grown_To_Fit(display, wanted);
 }
 
-// A mode of this size that the CRTC's first output offers, or None.
-RRMode Offered_Mode(Display* display, XRRScreenResources* resources,
-                    const Crtc_Setting& crtc, int width, int height) {
-  if (crtc.outputs.empty()) return None;
-  XRROutputInfo* output = XRRGetOutputInfo(display, resources, crtc.outputs[0]);
-  if (!output) return None;
-  RRMode found = None;
-  for (int i = 0; i < output->nmode && !found; ++i)
-    for (int j = 0; j < resources->nmode; ++j)
-      if (resources->modes[j].id == output->modes[i] &&
-          static_cast<int>(resources->modes[j].width) == width &&
-          static_cast<int>(resources->modes[j].height) == height)
-        found = output->modes[i];
-  XRRFreeOutputInfo(output);
-  return found;
+void Give_Back(Display* display, const Record& record) {
+  const Desktop_Mode now = sdl_layer::Read_Desktop_Mode(display);
+  const Desktop_Mode wanted = Given_Back(display, record, now);
+  if (wanted != now) sdl_layer::Apply_Keeping_Pointer(display, now, wanted);
 }
 
-// Mode size of a RandR mode.
-void Mode_Size(XRRScreenResources* resources, RRMode mode, int* width,
-               int* height) {
-  for (int j = 0; j < resources->nmode; ++j)
-    if (resources->modes[j].id == mode) {
-      *width = static_cast<int>(resources->modes[j].width);
-      *height = static_cast<int>(resources->modes[j].height);
-    }
+// With the server grabbed and no holder alive: gives back what the dead
+// holders left, if nothing has changed the screen since, and clears the
+// record for the next first holder.
+void Settle_Unheld(Display* display) {
+  const std::optional<Record> record = Read_Record(display);
+  if (record &&
+      record->changed == sdl_layer::Last_Configuration_Change(display))
+    Give_Back(display, *record);
+  Write_Record(display, std::nullopt);
+  Write_Holders(display, {});
 }
 
-// The desktop with the primary monitor at a mode of this size, the others
-// as they are, and the screen just large enough for them all.
-std::optional<Desktop_Mode> With_Primary_At(Display* display,
-                                            const Desktop_Mode& now, int width,
-                                            int height) {
-  XRRScreenResources* resources =
-      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (!resources) return std::nullopt;
-  const RRCrtc primary = Primary_Crtc(display, resources, now);
-  std::optional<Desktop_Mode> wanted = now;
-  wanted->width = wanted->height = 1;
-  for (Crtc_Setting& crtc : wanted->crtcs) {
-    if (crtc.crtc == primary) {
-      crtc.mode = Offered_Mode(display, resources, crtc, width, height);
-      if (!crtc.mode) wanted.reset();
-    }
-    if (!wanted || crtc.mode == None) continue;
-    int w = 0, h = 0;
-    Mode_Size(resources, crtc.mode, &w, &h);
-    if (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) std::swap(w, h);
-    wanted->width = std::max(wanted->width, crtc.x + w);
-    wanted->height = std::max(wanted->height, crtc.y + h);
+// The record to change now: the one on the root while other holders hold,
+// else a new one of the desktop as it is.
+Record Record_To_Extend(Display* display, bool others_hold,
+                        const Desktop_Mode& now) {
+  if (others_hold) {
+    if (std::optional<Record> record = Read_Record(display)) return *record;
+    if (own_copy) return *own_copy;
   }
-  if (!primary) wanted.reset();
-  XRRFreeScreenResources(resources);
-  return wanted;
+  return {now, now, 0};
 }
 
-// Where the pointer is, if it is on the primary monitor's area.
-std::optional<XPoint> Pointer_On(Display* display, const XRectangle& area) {
-  Window root, child;
-  int x, y, window_x, window_y;
-  unsigned int buttons;
-  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y,
-                     &window_x, &window_y, &buttons) ||
-      x < area.x || y < area.y || x >= area.x + area.width ||
-      y >= area.y + area.height)
-    return std::nullopt;
-  return XPoint{static_cast<short>(x), static_cast<short>(y)};
-}
-
-XRectangle Primary_Area(Display* display, const Desktop_Mode& desktop) {
-  XRRScreenResources* resources =
-      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  XRectangle area = {0, 0, 0, 0};
-  if (!resources) return area;
-  const RRCrtc primary = Primary_Crtc(display, resources, desktop);
-  for (const Crtc_Setting& crtc : desktop.crtcs)
-    if (crtc.crtc == primary) {
-      int w = 0, h = 0;
-      Mode_Size(resources, crtc.mode, &w, &h);
-      area = {static_cast<short>(crtc.x), static_cast<short>(crtc.y),
-              static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
-    }
-  XRRFreeScreenResources(resources);
-  return area;
-}
-
-// Changes the monitors. As on Windows, a pointer on the primary monitor
-// stays there, within its new size: the X server would move it to another
-// monitor while the primary is switched.
-void Apply_Keeping_Pointer(Display* display, const Desktop_Mode& now,
-                           const Desktop_Mode& wanted) {
-  const XRectangle before = Primary_Area(display, now);
-  const std::optional<XPoint> pointer = Pointer_On(display, before);
-  Apply(display, wanted);
-  if (!pointer) return;
-  const XRectangle after = Primary_Area(display, wanted);
-  if (!after.width || !after.height) return;
-  const int x = std::min<int>(pointer->x, after.x + after.width - 1);
-  const int y = std::min<int>(pointer->y, after.y + after.height - 1);
-  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+// Notes in the record what this change set: the monitors it changed, and
+// the screen's size if that changed, as the holders left them now.
+void Note_Change(Display* display, const Desktop_Mode& before,
+                 const Desktop_Mode& wanted, Record* record) {
+  const Desktop_Mode after = sdl_layer::Read_Desktop_Mode(display);
+  for (Crtc_Setting& left : record->left.crtcs) {
+    const Crtc_Setting* was = before.Crtc(left.crtc);
+    const Crtc_Setting* asked = wanted.Crtc(left.crtc);
+    const Crtc_Setting* is = after.Crtc(left.crtc);
+    if (was && asked && is && *was != *asked) left = *is;
+  }
+  if (before.width != after.width || before.height != after.height) {
+    record->left.width = after.width;
+    record->left.height = after.height;
+  }
+  record->changed = sdl_layer::Last_Configuration_Change(display);
 }
 
 }  // namespace
 
 namespace sdl_layer {
 
-bool Take_Screen(_XDisplay* display, unsigned long holder, int width,
-                 int height) {
+unsigned long Make_Screen_Holder(_XDisplay* display) {
+  XSetWindowAttributes attributes = {};
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0,
+                    CopyFromParent, InputOnly, CopyFromParent, 0, &attributes);
+  std::random_device random;
+  me = Holder{window, random() & 0xffffffffUL, random() & 0xffffffffUL};
+  Write_Property(
+      display, window, Token_Atom(display),
+      {static_cast<long>(me->token_high), static_cast<long>(me->token_low)});
+  return window;
+}
+
+void Settle_Abandoned_Screen(_XDisplay* display) {
   XGrabServer(display);
-  std::vector<long> holders = Live_Holders(display);
+  if (Live_Holders(display).empty()) Settle_Unheld(display);
+  XUngrabServer(display);
+  XSync(display, False);
+}
+
+bool Take_Screen(_XDisplay* display, int width, int height) {
+  if (!me) return false;
+  XGrabServer(display);
+  std::vector<Holder> holders = Live_Holders(display);
+  holders.erase(std::remove_if(holders.begin(), holders.end(), Is_Me),
+                holders.end());
+  if (holders.empty()) Settle_Unheld(display);
   const Desktop_Mode now = Read_Desktop_Mode(display);
-  if (holders.empty())
-    Write_Property(display, Record_Atom(display), XA_CARDINAL, Encoded(now));
+  Record record = Record_To_Extend(display, !holders.empty(), now);
   const std::optional<Desktop_Mode> wanted =
       With_Primary_At(display, now, width, height);
   if (wanted) {
-    if (std::find(holders.begin(), holders.end(), static_cast<long>(holder)) ==
-        holders.end())
-      holders.push_back(static_cast<long>(holder));
+    holders.push_back(*me);
     Apply_Keeping_Pointer(display, now, *wanted);
-  } else if (holders.empty()) {
-    Write_Property(display, Record_Atom(display), XA_CARDINAL, {});
+    Note_Change(display, now, *wanted, &record);
+    Write_Record(display, record);
+    own_copy = record;
   }
-  Write_Property(display, Holders_Atom(display), XA_WINDOW, holders);
+  Write_Holders(display, holders);
   XUngrabServer(display);
   XSync(display, False);
   return wanted.has_value();
 }
 
-void Release_Screen(_XDisplay* display, unsigned long holder) {
+void Release_Screen(_XDisplay* display) {
   XGrabServer(display);
-  std::vector<long> holders = Live_Holders(display);
-  const auto mine =
-      std::find(holders.begin(), holders.end(), static_cast<long>(holder));
-  if (mine != holders.end()) {
-    holders.erase(mine);
-    if (holders.empty()) {
-      const std::optional<Desktop_Mode> desktop =
-          Decoded(Read_Property(display, Record_Atom(display), XA_CARDINAL));
-      if (desktop)
-        Apply_Keeping_Pointer(display, Read_Desktop_Mode(display), *desktop);
-      Write_Property(display, Record_Atom(display), XA_CARDINAL, {});
-    }
-    Write_Property(display, Holders_Atom(display), XA_WINDOW, holders);
+  std::vector<Holder> holders = Live_Holders(display);
+  holders.erase(std::remove_if(holders.begin(), holders.end(), Is_Me),
+                holders.end());
+  if (holders.empty()) {
+    // The record is the truth unless it is no longer the desktop this
+    // holder recorded or found recorded.
+    std::optional<Record> record = Read_Record(display);
+    if (!record || (own_copy && record->desktop != own_copy->desktop))
+      record = own_copy;
+    if (record) Give_Back(display, *record);
+    Write_Record(display, std::nullopt);
   }
+  Write_Holders(display, holders);
+  own_copy.reset();
   XUngrabServer(display);
   XSync(display, False);
 }

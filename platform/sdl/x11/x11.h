@@ -110,23 +110,30 @@ BOOL Set_Relative_Pointer(int x, int y);
 bool Hear_Raw_Motion(bool on);
 POINT Take_Raw_Motion();
 
-// The display guardian (display_guardian.cpp), started with the first
-// mode change: it changes the primary monitor's mode for the program, and
-// puts the desktop's own mode back, unless another viewer holds the screen,
-// when the program lets go or ends however it ends. False when the mode
-// could not be set.
+// The display guardian (display_guardian.cpp), started as the program starts
+// and again whenever it is found gone: it changes the primary monitor's mode
+// for the program, and gives the desktop back, unless another viewer holds
+// the screen, when the program lets go or ends however it ends.
+void Start_Display_Guardian();
+// False when the mode could not be set.
 bool Take_Screen_At(int width, int height);
-// Lets go of the screen now and waits until the guardian has; async-signal-
-// safe, for crash handlers too.
+// Lets go of the screen now and waits until the guardian has; where the
+// guardian has gone, a new one gives back what the old one left.
 void Let_Go_Of_Screen();
+// The same for crash handlers: async-signal-safe, and only through a
+// guardian that is still there.
+void Let_Go_Of_Screen_Now();
 
 // The record on the X server of who holds the screen and of the desktop's
 // own mode (screen_record.cpp), for the guardian's connection, which ignores
-// X errors. A holder is a window that lives as long as its viewer's
-// guardian.
-bool Take_Screen(_XDisplay* display, unsigned long holder, int width,
-                 int height);
-void Release_Screen(_XDisplay* display, unsigned long holder);
+// X errors. The holder is a window that lives as long as the guardian;
+// making it comes first.
+unsigned long Make_Screen_Holder(_XDisplay* display);
+// Gives back what holders that have all gone left, if the screen is still
+// as they left it.
+void Settle_Abandoned_Screen(_XDisplay* display);
+bool Take_Screen(_XDisplay* display, int width, int height);
+void Release_Screen(_XDisplay* display);
 
 // Ends the program at once, with exit code 1, when its X server goes away
 // (display_lost.cpp): no exit handler may run against the dead connection.
