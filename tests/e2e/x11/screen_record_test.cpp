@@ -1,0 +1,469 @@
+// The record on the root window of who holds the screen, and of the desktop
+// to give back, against what users and other programs do to it, on Xorg with
+// the dummy driver: every Quarnel process killed at once, a guardian killed
+// alone, a dead holder's window id come to another program, the user's own
+// changes during full-screen, and records that others wrote. Whatever
+// happens, the desktop that comes back is the one the user last set, and
+// nothing of the record is left behind.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/common/monitors.h"
+#include "tests/e2e/common/viewer_fixture.h"
+
+// Xlib's macros (None, Bool) after GoogleTest, whose names they would take.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace {
+
+using e2e::Described;
+using e2e::kDesktopMode;
+using e2e::kStartQuestion;
+using e2e::kViewerMode;
+using e2e::Monitor;
+using e2e::Monitors;
+using e2e::Size;
+using e2e::Viewer_Process;
+
+const std::vector<std::string> kViewer = {QUARNEL_BINARY};
+constexpr char kHolders[] = "_QUARNEL_SCREEN_HOLDERS";
+constexpr char kRecord[] = "_QUARNEL_DESKTOP_MODE";
+
+bool Xrandr(const std::string& arguments) {
+  return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X connection of the test's own: another program on the desktop.
+class Other_Client {
+ public:
+  Other_Client() : display_(XOpenDisplay(nullptr)) {}
+  ~Other_Client() {
+    if (display_) XCloseDisplay(display_);
+  }
+  Other_Client(const Other_Client&) = delete;
+  Other_Client& operator=(const Other_Client&) = delete;
+
+  Display* display() const { return display_; }
+  Window Root() const { return DefaultRootWindow(display_); }
+
+  Window Make_Window() {
+    const Window window =
+        XCreateSimpleWindow(display_, Root(), 0, 0, 10, 10, 0, 0, 0);
+    XSync(display_, False);
+    return window;
+  }
+
+  void Destroy_Window(Window window) {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+  }
+
+  void Write_Root(const char* name, Atom type, const std::vector<long>& words) {
+    XChangeProperty(display_, Root(), XInternAtom(display_, name, False), type,
+                    32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(words.data()),
+                    static_cast<int>(words.size()));
+    XSync(display_, False);
+  }
+
+  // A root property's 32-bit words, whatever its type; empty when it has
+  // none.
+  std::vector<long> Read_Root(const char* name) const {
+    Atom type;
+    int format;
+    unsigned long count = 0, remaining;
+    unsigned char* data = nullptr;
+    std::vector<long> words;
+    if (XGetWindowProperty(display_, Root(), XInternAtom(display_, name, False),
+                           0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data && format == 32) {
+      const long* values = reinterpret_cast<const long*>(data);
+      words.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return words;
+  }
+
+ private:
+  Display* display_;
+};
+
+bool Root_Has(const char* name) {
+  return !Other_Client().Read_Root(name).empty();
+}
+
+// The primary monitor's setting as RandR has it, and the ids a record names.
+struct Randr_Ids {
+  std::vector<RRCrtc> crtcs;
+  RRCrtc primary_crtc = 0;
+  RROutput primary_output = 0;
+  RRMode desktop_mode = 0, viewer_mode = 0, users_mode = 0;
+  unsigned long last_change = 0;
+};
+
+RRMode Mode_Of_Size(XRRScreenResources* resources, int width, int height) {
+  for (int i = 0; i < resources->nmode; ++i)
+    if (static_cast<int>(resources->modes[i].width) == width &&
+        static_cast<int>(resources->modes[i].height) == height)
+      return resources->modes[i].id;
+  return 0;
+}
+
+Randr_Ids Read_Randr_Ids(Display* display) {
+  Randr_Ids ids;
+  XRRScreenResources* resources =
+      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!resources) return ids;
+  ids.crtcs.assign(resources->crtcs, resources->crtcs + resources->ncrtc);
+  ids.last_change = resources->timestamp;
+  ids.desktop_mode = Mode_Of_Size(resources, 1024, 768);
+  ids.viewer_mode = Mode_Of_Size(resources, 640, 480);
+  ids.users_mode = Mode_Of_Size(resources, 800, 600);
+  for (RRCrtc crtc : ids.crtcs) {
+    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, crtc);
+    if (info && info->mode && info->noutput > 0) {
+      ids.primary_crtc = crtc;
+      ids.primary_output = info->outputs[0];
+    }
+    if (info) XRRFreeCrtcInfo(info);
+  }
+  XRRFreeScreenResources(resources);
+  return ids;
+}
+
+// A record in the layout Quarnel writes: its version, the time of the
+// holders' last change, then the desktop and the screen as they left it,
+// each as the screen's size and every CRTC's setting. One monitor: only
+// the primary CRTC is lit.
+std::vector<long> Record_Words(const Randr_Ids& ids, RRMode desktop_mode,
+                               int desktop_width, int desktop_height,
+                               RRMode left_mode, int left_width,
+                               int left_height, unsigned long changed) {
+  std::vector<long> words = {2, static_cast<long>(changed)};
+  const auto block = [&](RRMode mode, int width, int height) {
+    words.insert(words.end(), {width, height, 271, 203,
+                               static_cast<long>(ids.crtcs.size())});
+    for (RRCrtc crtc : ids.crtcs) {
+      const bool lit = crtc == ids.primary_crtc;
+      words.insert(words.end(),
+                   {static_cast<long>(crtc), lit ? static_cast<long>(mode) : 0,
+                    0, 0, RR_Rotate_0, lit ? 1 : 0});
+      if (lit) words.push_back(static_cast<long>(ids.primary_output));
+    }
+  };
+  block(desktop_mode, desktop_width, desktop_height);
+  block(left_mode, left_width, left_height);
+  return words;
+}
+
+class ScreenRecordTest : public e2e::Viewer_Fixture {
+ protected:
+  // Starts a viewer of its own and answers its start question with the key;
+  // null, with the failure recorded, when the question never went.
+  std::unique_ptr<Viewer_Process> Start_Answering(const std::string& key) {
+    auto viewer = std::make_unique<Viewer_Process>(kViewer);
+    const auto question = e2e::Wait_For_Window(kStartQuestion);
+    if (!question) {
+      ADD_FAILURE() << "no start question; stderr: " << viewer->Errors();
+      return nullptr;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      e2e::Press_Key_In(*question, key);
+      if (e2e::Wait_Until_Gone(kStartQuestion, 1)) return viewer;
+    }
+    ADD_FAILURE() << "the start question took no " << key;
+    return nullptr;
+  }
+
+  // The viewer's display guardian: its one child.
+  static int Guardian_Of(const Viewer_Process& viewer) {
+    int guardian = -1;
+    e2e::Poll(5, [&] {
+      const std::vector<int> children = e2e::Children_Of(viewer.Process_Id());
+      guardian = children.size() == 1 ? children[0] : -1;
+      return guardian > 0;
+    });
+    return guardian;
+  }
+
+  // kill -9 of the viewer and its guardian together, as `pkill -9 quarnel`.
+  static void Kill_With_Guardian(Viewer_Process& viewer) {
+    const int guardian = Guardian_Of(viewer);
+    ASSERT_GT(guardian, 0) << "the viewer has no guardian";
+    kill(guardian, SIGKILL);
+    viewer.Signal(SIGKILL);
+    EXPECT_TRUE(viewer.Wait_For_Exit());
+    EXPECT_TRUE(e2e::Wait_Until_Ended({guardian}));
+  }
+
+  // Escape to the viewer with the focus; it ends with 0, and the desktop is
+  // back at this mode with nothing of the record left.
+  void Expect_Escape_Gives_Back(Viewer_Process& viewer, Size mode) {
+    ASSERT_TRUE(e2e::Xdotool("key Escape"));
+    EXPECT_EQ(viewer.Wait_For_Exit(), 0) << viewer.Errors();
+    EXPECT_TRUE(e2e::Wait_For_Mode(mode))
+        << Described(Monitors()) << ", screen " << e2e::Screen_Size() << "; "
+        << viewer.Errors();
+    EXPECT_FALSE(Root_Has(kHolders));
+    EXPECT_FALSE(Root_Has(kRecord));
+  }
+};
+
+// Every Quarnel process killed at once leaves the desktop at the viewer's
+// mode; the next Quarnel gives it back before its first question, unless
+// the user set a mode of their own meanwhile, which then stays.
+TEST_F(ScreenRecordTest, AfterEveryQuarnelIsKilledTheNextGivesTheDesktopBack) {
+  struct Case {
+    const char* name;
+    int viewers_killed;
+    bool user_sets_a_mode;  // between the kill and the next start
+    const char* next_answer;
+  };
+  const Case cases[] = {
+      {"one killed, next full-screen", 1, false, "Return"},
+      {"two killed, next windowed", 2, false, "Escape"},
+      {"one killed, the user's mode, next full-screen", 1, true, "Return"},
+      {"two killed, the user's mode, next windowed", 2, true, "Escape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start_Xorg();
+    if (Stopped()) return;
+    std::vector<std::unique_ptr<Viewer_Process>> killed;
+    for (int i = 0; i < c.viewers_killed; ++i) {
+      killed.push_back(Start_Answering("Return"));
+      ASSERT_TRUE(killed.back());
+      ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << killed.back()->Errors();
+    }
+    for (auto& viewer : killed)
+      ASSERT_NO_FATAL_FAILURE(Kill_With_Guardian(*viewer));
+    ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode));  // nothing could help then
+    Size users = kDesktopMode;
+    if (c.user_sets_a_mode) {
+      ASSERT_TRUE(Xrandr("--output DUMMY0 --mode 800x600"));
+      users = {800, 600};
+      ASSERT_TRUE(e2e::Wait_For_Mode(users));
+    }
+
+    auto next = std::make_unique<Viewer_Process>(kViewer);
+    const auto question = e2e::Wait_For_Window(kStartQuestion);
+    ASSERT_TRUE(question) << next->Errors();
+    EXPECT_TRUE(e2e::Wait_For_Mode(users))
+        << "at the question: " << Described(Monitors());
+    e2e::Press_Key_In(*question, c.next_answer);
+    ASSERT_TRUE(e2e::Wait_For_Window(e2e::kTitle)) << next->Errors();
+    if (std::string(c.next_answer) == "Return") {
+      ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << next->Errors();
+    }
+    ASSERT_TRUE(e2e::Poll(5, [&] {
+      return e2e::Cursor_Position().x == 320 && e2e::Cursor_Position().y == 240;
+    })) << "the viewer never took the pointer";
+    Expect_Escape_Gives_Back(*next, users);
+  }
+}
+
+// After the kill, a plain program opened later can get the dead holder's
+// window id. It is not taken for the holder: the next viewer gives the
+// desktop back all the same.
+TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
+  Start_Xorg();
+  if (Stopped()) return;
+  auto killed = Start_Answering("Return");
+  ASSERT_TRUE(killed);
+  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << killed->Errors();
+  const std::vector<long> holders = Other_Client().Read_Root(kHolders);
+  ASSERT_FALSE(holders.empty());
+  const Window dead_holder = static_cast<Window>(holders[0]);
+  ASSERT_NO_FATAL_FAILURE(Kill_With_Guardian(*killed));
+
+  // Programs opened one after another, each with a window, until one has
+  // the dead holder's id: X hands a freed client slot, and its ids, on.
+  std::vector<std::unique_ptr<Other_Client>> programs;
+  bool reused = false;
+  for (int tries = 0; tries < 32 && !reused; ++tries) {
+    programs.push_back(std::make_unique<Other_Client>());
+    reused = programs.back()->Make_Window() == dead_holder;
+  }
+  ASSERT_TRUE(reused) << "no program got window " << dead_holder;
+
+  auto next = Start_Answering("Return");
+  ASSERT_TRUE(next);
+  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << next->Errors();
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  Expect_Escape_Gives_Back(*next, kDesktopMode);
+}
+
+// A user ends the stray-looking quarnel-guard while the viewer is
+// full-screen. F1 to the window gives the desktop back, F1 again takes the
+// screen through a new guardian without asking anything, and Escape gives
+// it back once more.
+TEST_F(ScreenRecordTest, AGuardianKilledAloneIsReplaced) {
+  Start_Xorg();
+  if (Stopped()) return;
+  viewer_ = Start_Answering("Return");
+  ASSERT_TRUE(viewer_);
+  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  const int guardian = Guardian_Of(*viewer_);
+  ASSERT_GT(guardian, 0);
+  kill(guardian, SIGKILL);
+  ASSERT_TRUE(e2e::Wait_Until_Ended({guardian}));
+
+  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  EXPECT_TRUE(e2e::Wait_For_Mode(kDesktopMode))
+      << Described(Monitors()) << "; " << viewer_->Errors();
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  ASSERT_TRUE(e2e::Poll(5, [&] {
+    return e2e::Cursor_Position().x == 320 && e2e::Cursor_Position().y == 240;
+  }));
+  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  EXPECT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
+  EXPECT_FALSE(e2e::Find_Window("OPENGL")) << "the fallback question was asked";
+  EXPECT_NE(Guardian_Of(*viewer_), guardian);
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
+}
+
+// Two monitors; during full-screen the user changes what the viewer never
+// touched, or the primary monitor's mode itself: at Escape that change
+// stays, and only what the viewer changed is given back.
+TEST_F(ScreenRecordTest, ChangesTheUserMadeDuringFullscreenStay) {
+  struct Case {
+    const char* name;
+    const char* users_change;
+    std::vector<Monitor> after;
+  };
+  const Case cases[] = {
+      {"second monitor turned off",
+       "--output DUMMY1 --off",
+       {{"DUMMY0", 0, 0, 1024, 768, true}}},
+      {"second monitor set to 800 x 600",
+       "--output DUMMY1 --mode 800x600",
+       {{"DUMMY0", 0, 0, 1024, 768, true},
+        {"DUMMY1", 1024, 0, 800, 600, false}}},
+      {"primary set to 800 x 600",
+       "--output DUMMY0 --mode 800x600",
+       {{"DUMMY0", 0, 0, 800, 600, true},
+        {"DUMMY1", 1024, 0, 1024, 768, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start_Xorg(test_support::Xorg_Desktop::kRoomForTwoMonitors);
+    if (Stopped()) return;
+    for (const char* mode : {"1024x768", "800x600", "640x480"})
+      ASSERT_TRUE(Xrandr(std::string("--addmode DUMMY1 ") + mode));
+    ASSERT_TRUE(Xrandr("--output DUMMY1 --mode 1024x768 --pos 1024x0"));
+    ASSERT_TRUE(Xrandr("--output DUMMY0 --primary"));
+    viewer_ = Start_Answering("Return");
+    ASSERT_TRUE(viewer_);
+    const std::vector<Monitor> fullscreen = {
+        {"DUMMY0", 0, 0, 640, 480, true},
+        {"DUMMY1", 1024, 0, 1024, 768, false}};
+    ASSERT_TRUE(e2e::Poll(5, [&] { return Monitors() == fullscreen; }))
+        << Described(Monitors());
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+
+    ASSERT_TRUE(Xrandr(c.users_change));
+    ASSERT_TRUE(e2e::Xdotool("key Escape"));
+    EXPECT_EQ(viewer_->Wait_For_Exit(), 0) << viewer_->Errors();
+    EXPECT_TRUE(e2e::Poll(5, [&] { return Monitors() == c.after; }))
+        << Described(Monitors());
+    EXPECT_FALSE(Root_Has(kHolders));
+    EXPECT_FALSE(Root_Has(kRecord));
+  }
+}
+
+// Any program can write the root's properties. Holders that are not
+// Quarnel's (the root itself, another program's live window), records
+// garbled, cut short or false, and properties of the wrong type: after
+// full-screen and Escape, or a windowed viewer's Escape, the desktop is at
+// its real mode and the properties are gone.
+TEST_F(ScreenRecordTest, RecordsWrittenByOthersAreNotTrusted) {
+  enum class Holder { kRoot, kForeignWindow };
+  struct Case {
+    const char* name;
+    Holder holder;
+    bool holder_as_window_type;  // an XA_WINDOW list, not Quarnel's layout
+    std::function<std::vector<long>(const Randr_Ids&)> record;
+    bool fullscreen;
+  };
+  // A record saying the desktop was 800 x 600, with the screen as it is.
+  const auto false_record = [](const Randr_Ids& ids) {
+    return Record_Words(ids, ids.users_mode, 800, 600, ids.desktop_mode, 1024,
+                        768, ids.last_change - 1);
+  };
+  const auto cut_short = [&](const Randr_Ids& ids) {
+    std::vector<long> words = false_record(ids);
+    words.resize(words.size() - 3);
+    return words;
+  };
+  const auto huge_count = [&](const Randr_Ids& ids) {
+    std::vector<long> words = false_record(ids);
+    words[6] = 0x7fffffff;  // the desktop's count of CRTCs
+    return words;
+  };
+  const auto no_such_crtc = [](const Randr_Ids& ids) {
+    Randr_Ids bad = ids;
+    bad.primary_crtc = bad.crtcs[0] = 0x7ffff0;
+    return Record_Words(bad, ids.users_mode, 800, 600, ids.desktop_mode, 1024,
+                        768, ids.last_change);
+  };
+  const auto no_such_mode = [](const Randr_Ids& ids) {
+    return Record_Words(ids, 0x7ffff1, 800, 600, ids.desktop_mode, 1024, 768,
+                        ids.last_change);
+  };
+  const Case cases[] = {
+      {"the root as holder, a false record", Holder::kRoot, false, false_record,
+       true},
+      {"the root as holder, windowed", Holder::kRoot, false, false_record,
+       false},
+      {"a foreign window as holder, a false record", Holder::kForeignWindow,
+       false, false_record, true},
+      {"a foreign window, a record cut short", Holder::kForeignWindow, false,
+       cut_short, true},
+      {"a foreign window, a huge count", Holder::kForeignWindow, false,
+       huge_count, true},
+      {"a foreign window, a CRTC the server lacks", Holder::kForeignWindow,
+       false, no_such_crtc, true},
+      {"a foreign window, a mode the server lacks", Holder::kForeignWindow,
+       false, no_such_mode, true},
+      {"a foreign window in a list of windows", Holder::kForeignWindow, true,
+       false_record, true},
+      {"the root in a list of windows", Holder::kRoot, true, false_record,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start_Xorg();
+    if (Stopped()) return;
+    Other_Client other;
+    const Randr_Ids ids = Read_Randr_Ids(other.display());
+    ASSERT_TRUE(ids.primary_crtc && ids.users_mode && ids.desktop_mode);
+    const Window holder =
+        c.holder == Holder::kRoot ? other.Root() : other.Make_Window();
+    other.Write_Root(kHolders,
+                     c.holder_as_window_type ? XA_WINDOW : XA_CARDINAL,
+                     {static_cast<long>(holder), 1, 2});
+    other.Write_Root(kRecord, XA_CARDINAL, c.record(ids));
+
+    viewer_ = Start_Answering(c.fullscreen ? "Return" : "Escape");
+    ASSERT_TRUE(viewer_);
+    ASSERT_TRUE(e2e::Wait_For_Mode(c.fullscreen ? kViewerMode : kDesktopMode))
+        << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    // The listed holder goes while the viewer holds the screen.
+    if (c.holder == Holder::kForeignWindow) other.Destroy_Window(holder);
+    Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
+  }
+}
+
+}  // namespace
