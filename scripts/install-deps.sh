@@ -24,8 +24,10 @@ linux_packages=(
   # screenshots, and a linter for the shell scripts
   xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils imagemagick
   shellcheck
-  # test: a real X server that changes modes, and a window manager
-  xserver-xorg-core xserver-xorg-video-dummy openbox
+  # test: a real X server that changes modes, and window managers that
+  # frame and focus windows each their own way: openbox, fluxbox (which maps
+  # a window before its frame) and i3 (which tiles)
+  xserver-xorg-core xserver-xorg-video-dummy openbox fluxbox i3-wm
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)
   weston xwayland
   # test: Clang's libFuzzer and sanitizer runtimes (the release's own

@@ -1,12 +1,31 @@
 #include "tests/e2e/common/viewer_fixture.h"
 
+#include <cstdlib>
+
 namespace e2e {
+
+namespace {
+
+std::string Focused_Window() {
+  std::string id =
+      test_support::Output_Of("xdotool getwindowfocus 2>/dev/null");
+  while (!id.empty() && id.back() == '\n') id.pop_back();
+  return id;
+}
+
+}  // namespace
 
 test_support::Pixel_Source Client_Area(const Screenshot& shot, int left,
                                        int top) {
   return [&shot, left, top](int column, int row) {
     return shot.At(left + column, top + 479 - row);
   };
+}
+
+bool Has_Focus(const Viewer_Process& viewer) {
+  const std::string pid = test_support::Output_Of(
+      "xdotool getwindowfocus getwindowpid 2>/dev/null");
+  return std::atoi(pid.c_str()) == viewer.Process_Id();
 }
 
 void Viewer_Fixture::Start_Xvfb(const std::string& screen) {
@@ -67,6 +86,21 @@ void Viewer_Fixture::Wait_Until_Placed_Window_Drawn(
   });
   ASSERT_TRUE(window_ && Violet_Pixels(shoot(), *window_) > 1000)
       << "not drawn; stderr: " << viewer_->Errors();
+}
+
+void Viewer_Fixture::Switch_With_F1() {
+  const std::string before = Focused_Window();
+  ASSERT_TRUE(Xdotool("key F1"));
+  ASSERT_TRUE(Poll(10,
+                   [&] {
+                     const std::string now = Focused_Window();
+                     return now != before &&
+                            test_support::Output_Of("xdotool getwindowname " +
+                                                    now + " 2>/dev/null") ==
+                                std::string(kTitle) + "\n";
+                   }))
+      << "no new window took the keyboard; " << viewer_->Errors();
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
 }
 
 void Viewer_Fixture::Expect_Exit_Code(int expected, double seconds) {

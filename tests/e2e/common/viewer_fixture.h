@@ -30,6 +30,9 @@ inline constexpr Size kViewerMode = {640, 480};
 test_support::Pixel_Source Client_Area(const Screenshot& shot, int left = 0,
                                        int top = 0);
 
+// Whether the viewer's window has the keyboard focus: keys go there.
+bool Has_Focus(const Viewer_Process& viewer);
+
 class Viewer_Fixture : public ::testing::Test {
  protected:
   // A private Xvfb with this screen, as DISPLAY, the pointer where the
@@ -56,6 +59,10 @@ class Viewer_Fixture : public ::testing::Test {
   // screen is seen through `shoot` (a compositor's own capture): the
   // window's place is read anew with each look.
   void Wait_Until_Placed_Window_Drawn(const std::function<Screenshot()>& shoot);
+
+  // F1 makes the viewer's window anew: waits until the new one has the
+  // keyboard and shows its picture, so that the next key reaches it.
+  void Switch_With_F1();
 
   void Expect_Exit_Code(int expected, double seconds = 10);
 

@@ -1,5 +1,11 @@
-// A real window manager (openbox) on the test's X server: it frames,
-// places and focuses windows, and its close button asks a window to close.
+// A real window manager on the test's X server: it frames, places and
+// focuses windows, and its close button asks a window to close. Each kind
+// does so its own way: openbox frames and focuses a window as it maps it;
+// fluxbox maps the window inside its frame before the frame itself, so that
+// for a moment the window is mapped but not viewable, and may be set to
+// leave new windows unfocused (as its menu offers), so that a window has
+// the keyboard only if it takes it; i3 tiles, giving a window the whole of
+// its tile whatever size it asked for.
 #pragma once
 
 #include <string>
@@ -8,9 +14,21 @@
 
 namespace e2e {
 
+enum class Window_Manager_Kind {
+  kOpenbox,
+  kFluxbox,
+  kFluxboxNotFocusingNewWindows,
+  kI3
+};
+
+const char* Name_Of(Window_Manager_Kind kind);
+
 class Window_Manager {
  public:
-  Window_Manager();  // on DISPLAY; waits until it manages the screen
+  // On DISPLAY; waits until it manages the screen.
+  explicit Window_Manager(
+      Window_Manager_Kind kind = Window_Manager_Kind::kOpenbox);
+  ~Window_Manager();  // ends it, then removes its files
   Window_Manager(const Window_Manager&) = delete;
   Window_Manager& operator=(const Window_Manager&) = delete;
 
@@ -22,7 +40,10 @@ class Window_Manager {
   const std::string& problem() const { return problem_; }
 
  private:
-  test_support::Child_Process openbox_;  // ends with the object
+  // Its home and configuration, of its own: nothing of the user's is read
+  // or written. Removed once the process has ended.
+  std::string home_;
+  test_support::Child_Process process_;  // ends with the object
   std::string problem_;
 };
 

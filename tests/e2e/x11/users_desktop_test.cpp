@@ -16,6 +16,7 @@
 
 namespace {
 
+using e2e::Has_Focus;
 using e2e::kDesktopMode;
 using e2e::kStartQuestion;
 using e2e::kViewerMode;
@@ -41,13 +42,6 @@ void Expect_Start_Picture_At_Origin() {
   });
   EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
   EXPECT_GT(report.Matched(Surface::kSphere), 500);
-}
-
-// Whether the viewer's window has the keyboard focus: keys go there.
-bool Has_Focus(const Viewer_Process& viewer) {
-  const std::string pid = test_support::Output_Of(
-      "xdotool getwindowfocus getwindowpid 2>/dev/null");
-  return std::atoi(pid.c_str()) == viewer.Process_Id();
 }
 
 // The mode stays as it is for a while, as when nothing more changes it.
@@ -77,31 +71,6 @@ class UsersDesktopTest : public e2e::Viewer_Fixture {
     }
     ADD_FAILURE() << "the start question took no " << key;
     return nullptr;
-  }
-
-  // F1 makes the viewer's window anew: waits until the new one has the
-  // keyboard and shows its picture, so that the next key reaches it.
-  void Switch_With_F1() {
-    const std::string before = Focused_Window();
-    ASSERT_TRUE(e2e::Xdotool("key F1"));
-    ASSERT_TRUE(e2e::Poll(10,
-                          [&] {
-                            const std::string now = Focused_Window();
-                            return now != before &&
-                                   test_support::Output_Of(
-                                       "xdotool getwindowname " + now +
-                                       " 2>/dev/null") ==
-                                       std::string(e2e::kTitle) + "\n";
-                          }))
-        << "no new window took the keyboard; " << viewer_->Errors();
-    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
-  }
-
-  static std::string Focused_Window() {
-    std::string id =
-        test_support::Output_Of("xdotool getwindowfocus 2>/dev/null");
-    while (!id.empty() && id.back() == '\n') id.pop_back();
-    return id;
   }
 
   std::unique_ptr<e2e::Window_Manager> window_manager_;
