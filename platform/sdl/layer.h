@@ -30,6 +30,9 @@ struct HWND__ : win32_model::Window {
   // Made while a changed mode was in force, to cover the primary monitor.
   bool fullscreen = false;
   bool shown_under_window_manager = false;
+  // The keyboard focus was asked for while X would not yet give it: the
+  // window was not viewable (x11/x_window.cpp).
+  bool focus_wanted = false;
   // Another program holds the keyboard or the pointer it had: the focus
   // that SDL reports meanwhile is not the window's.
   bool grabbed_away = false;

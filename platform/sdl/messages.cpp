@@ -132,6 +132,10 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
         event.event == SDL_WINDOWEVENT_MINIMIZED)
       window->grabbed_away = false;
   }
+  // The window has the focus it asked for, or no longer shows to take it.
+  if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+      event.event == SDL_WINDOWEVENT_MINIMIZED)
+    window->focus_wanted = false;
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -198,6 +202,9 @@ void Pump_Events() {
         break;
     }
   }
+  // A window manager may have made the window viewable since: its frame
+  // mapped, which SDL reports nothing of.
+  sdl_layer::Give_Wanted_Focus();
 }
 
 }  // namespace

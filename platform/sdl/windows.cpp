@@ -164,7 +164,7 @@ HWND WINAPI SetFocus(HWND hWnd) {
   SDL_Window* focused = SDL_GetKeyboardFocus();
   const HWND previous =
       focused ? Find_Window_By_Sdl_Id(SDL_GetWindowID(focused)) : nullptr;
-  SDL_SetWindowInputFocus(hWnd->sdl_window);
+  Ask_For_Focus(hWnd);
   Activate_Now(hWnd);
   return previous;
 }

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/layer.h"  // to reach a window's SDL window
 #include "platform/sdl/x11/x11.h"
 #include "tests/support/pictures/offscreen_gl.h"
+#include "tests/support/processes/poll.h"
 #include "tests/support/x_servers/x_resources.h"
 
 // Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
@@ -581,4 +583,121 @@ TEST_F(SdlLayerTest, XProtocolErrorsAreNotedOnceAndSurvived) {
   EXPECT_NE(said.find("X_MapWindow"), std::string::npos) << said;
   ASSERT_NE(said.find("carrying on"), std::string::npos) << said;
   EXPECT_EQ(said.find("carrying on"), said.rfind("carrying on")) << said;
+}
+
+// A window manager, on a connection of its own, that frames a window the
+// way fluxbox does: it maps the window inside its frame as asked, and maps
+// the frame itself only later. Meanwhile the window is mapped but not
+// viewable, and X refuses it the focus.
+class Late_Frame_Manager {
+ public:
+  Late_Frame_Manager() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    XSelectInput(display_, DefaultRootWindow(display_),
+                 SubstructureRedirectMask);
+    XSync(display_, False);
+  }
+  ~Late_Frame_Manager() {
+    if (answering_.joinable()) answering_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ready() const { return display_ != nullptr; }
+
+  // Frames and maps the first window asked to be mapped, on a thread of its
+  // own: showing a window waits until it is mapped.
+  void Answer_First_Map_Request() {
+    answering_ = std::thread([this] {
+      for (;;) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == ConfigureRequest) {
+          const XConfigureRequestEvent& request = event.xconfigurerequest;
+          XWindowChanges changes = {};
+          changes.x = request.x;
+          changes.y = request.y;
+          changes.width = request.width;
+          changes.height = request.height;
+          XConfigureWindow(
+              display_, request.window,
+              request.value_mask & (CWX | CWY | CWWidth | CWHeight), &changes);
+        } else if (event.type == MapRequest) {
+          const Window client = event.xmaprequest.window;
+          XWindowAttributes attributes;
+          XGetWindowAttributes(display_, client, &attributes);
+          frame_ =
+              XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                  attributes.width, attributes.height, 0, 0, 0);
+          XReparentWindow(display_, client, frame_, 0, 0);
+          XMapWindow(display_, client);
+          XSync(display_, False);
+          client_ = client;
+          return;
+        }
+      }
+    });
+  }
+  void Finish_Answering() {
+    if (answering_.joinable()) answering_.join();
+  }
+  void Map_Frame() {
+    XMapWindow(display_, frame_);
+    XSync(display_, False);
+  }
+  Window client() const { return client_; }
+  Window Focused() const {
+    Window focused = 0;
+    int revert;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused;
+  }
+  bool Client_Viewable() const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, client_, &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+ private:
+  Display* display_;
+  std::thread answering_;
+  Window frame_ = 0;
+  Window client_ = 0;
+};
+
+// The focus asked for while the window is mapped but not yet viewable, which
+// X would refuse, is asked for again once it is: the window has the keyboard
+// once its frame is mapped, as the program's messages are pumped. (SDL, which
+// found no window manager as it started, asks for the focus as it shows the
+// window, and is refused: that refusal is survived, and noted.)
+TEST_F(SdlLayerTest, AFocusAskedBeforeTheWindowIsViewableIsGivenOnceItIs) {
+  const auto previous = XSetErrorHandler(nullptr);
+  sdl_layer::Survive_X_Errors();
+  Late_Frame_Manager window_manager;
+  ASSERT_TRUE(window_manager.ready());
+  ASSERT_NE(Create_Window(), nullptr);
+  window_manager.Answer_First_Map_Request();
+  ShowWindow(window_, SW_SHOW);
+  window_manager.Finish_Answering();
+  ASSERT_NE(window_manager.client(), 0u);
+  ASSERT_FALSE(window_manager.Client_Viewable());
+
+  SetFocus(window_);
+  // X would have refused the focus by now.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window_->sdl_window, &info));
+  XSync(info.info.x11.display, False);
+  EXPECT_NE(window_manager.Focused(), window_manager.client());
+
+  window_manager.Map_Frame();
+  ASSERT_TRUE(window_manager.Client_Viewable());
+  const bool focused = test_support::Poll(5, [&] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return window_manager.Focused() == window_manager.client();
+  });
+  EXPECT_TRUE(focused);
+  DestroyWindow(window_);
+  window_ = nullptr;
+  XSetErrorHandler(previous);
 }

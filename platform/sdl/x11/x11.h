@@ -73,6 +73,17 @@ bool Window_Manager_Runs(_XDisplay* display);
 enum class Focus_Taking { kClicked, kWindowManagerGone };
 void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
 
+// The keyboard focus, asked for a window by SetFocus or where no window
+// manager gives it. X refuses it (BadMatch) to a window that is mapped but
+// not viewable, as a window is under a window manager that maps it inside
+// its frame before the frame itself (fluxbox does), so the focus is asked of
+// X only once the window is viewable. Until then the wish is kept, and
+// Give_Wanted_Focus, called as events are pumped, asks for it as soon as the
+// window is viewable. The window gaining the focus otherwise, or being
+// minimised, ends the wish.
+void Ask_For_Focus(HWND window);
+void Give_Wanted_Focus();
+
 // Another program's grab of the keyboard or the pointer (a screen locker, a
 // switcher) begun or ended on a window of ours, which SDL itself ignores
 // (x_window.cpp): the window loses the focus for as long as it lasts, as the

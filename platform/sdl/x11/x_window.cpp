@@ -1,8 +1,8 @@
 // What X tells or hears of the layer's windows beyond what SDL does: the
 // window manager is asked for full-screen and shown the application's icon;
 // other programs' grabs, which SDL ignores, are read from SDL's X events;
-// and where no window manager runs, the layer gives its window the keyboard
-// itself.
+// the keyboard focus is asked of X only once a window is viewable; and where
+// no window manager runs, the layer gives its window the keyboard itself.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -46,6 +46,17 @@ Window Named_Check_Window(Display* display, Window on, Atom check) {
     named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
   return named;
+}
+
+// Whether X would give the window the focus now: the window and all its
+// ancestors mapped. Not an X window: SDL alone decides.
+bool Is_Viewable(SDL_Window* window) {
+  Display* display;
+  Window x_window;
+  if (!X_Window_Of(window, &display, &x_window)) return true;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, x_window, &attributes) &&
+         attributes.map_state == IsViewable;
 }
 
 // The focused window, or None when nobody has the keyboard: no window, or
@@ -146,7 +157,19 @@ void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when) {
   if (when == Focus_Taking::kWindowManagerGone &&
       (!window->shown_under_window_manager || Focused_Window(display) != None))
     return;
+  Ask_For_Focus(window);
+}
+
+void Ask_For_Focus(HWND window) {
+  window->focus_wanted = true;
+  if (!window->sdl_window || !Is_Viewable(window->sdl_window)) return;
+  window->focus_wanted = false;
   SDL_SetWindowInputFocus(window->sdl_window);
+}
+
+void Give_Wanted_Focus() {
+  for (HWND window : Windows())
+    if (window->focus_wanted) Ask_For_Focus(window);
 }
 
 void Show_App_Icon(SDL_Window* window) {
