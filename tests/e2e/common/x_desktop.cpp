@@ -260,11 +260,16 @@ bool Wait_Until_Ended(const std::vector<int>& processes, double seconds) {
 }
 
 test_support::Rgb Screenshot::At(int x, int y) const {
+  // Outside the picture, or of one that could not be taken: a colour that
+  // neither the scene nor a desktop shows, so that no check counts it.
+  if (x < 0 || y < 0 || x >= width || y >= height) return {1, 2, 3};
   const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
   return {p[0], p[1], p[2]};
 }
 
-Screenshot Take_Screenshot() {
+namespace {
+
+Screenshot Take_Screenshot_Once() {
   char path[] = "/tmp/quarnel-shot-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
@@ -287,6 +292,19 @@ Screenshot Take_Screenshot() {
     }
   }
   std::remove(path);
+  return shot;
+}
+
+}  // namespace
+
+// import fails now and then when a window changes under it (a mode change,
+// a window made anew): another look then gets the picture.
+Screenshot Take_Screenshot() {
+  Screenshot shot;
+  for (int attempt = 0; attempt < 5 && shot.rgb.empty(); ++attempt) {
+    if (attempt > 0) Sleep(0.1);
+    shot = Take_Screenshot_Once();
+  }
   return shot;
 }
 

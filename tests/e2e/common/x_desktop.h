@@ -71,6 +71,7 @@ bool Wait_Until_Ended(const std::vector<int>& processes, double seconds = 5);
 struct Screenshot {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;  // top row first
+  // A pixel; one outside the picture is (1, 2, 3), a colour nothing shows.
   test_support::Rgb At(int x, int y) const;
   // The pixel of a 640 x 480 client area at the screen's origin, in GL's
   // bottom-up row order.
