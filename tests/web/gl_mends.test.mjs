@@ -9,13 +9,16 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {
-  differingPixels, groundLinesAlongZ, openAnswering, pixel, sceneCheck,
+  differingPixels, groundLinesAlongZ, inChromium, openAnswering, pixel, sceneCheck,
   sharedSession, startFrame,
 } from './harness.mjs';
 
 const session = sharedSession();
-// Chromium's own software GL, as on a machine without a GPU.
-const software = sharedSession({gl: 'swiftshader'});
+// Chromium's own software GL, as on a machine without a GPU. Firefox has
+// no such rasterizer of its own (it draws with Mesa's llvmpipe), so
+// clip-lines' fault, which SwiftShader shows on every release, is looked
+// for in Chromium alone.
+const software = inChromium ? sharedSession({gl: 'swiftshader'}) : null;
 
 function openWithout(mends, on = session) {
   const query = mends ? `?without=${mends}` : '';
@@ -24,6 +27,15 @@ function openWithout(mends, on = session) {
 
 const mendsBuilt = (viewer) => viewer.evaluate(() => globalThis.quarnelMends);
 const glErrors = (viewer) => viewer.console.filter((line) => /INVALID_|GL_INVALID|WebGL: /.test(line));
+// WebGL's error flag, as the page's GL left it (the program never reads
+// it). Chromium also writes WebGL's errors to the page's console; Firefox
+// writes them to its own console alone, which WebDriver BiDi does not
+// hear, so the flag is what both show.
+const glErrorFlag = (viewer) => viewer.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  return (canvas.getContext('webgl') || canvas.getContext('webgl2')).getError();
+});
+const GL_INVALID_ENUM = 0x0500;
 const violet = [255, 0, 255];
 
 const faults = [
@@ -41,7 +53,7 @@ const faults = [
   {mend: 'look-at', shows: 'the view not where the camera looks',
    check: async (v) => assert.ok(differingPixels(await v.canvasPicture(), startFrame) > 1000)},
   {mend: 'hints', shows: 'WebGL refusing GL 1.1\'s perspective hint',
-   check: async (v) => assert.ok(glErrors(v).length > 0, v.console.join('\n'))},
+   check: async (v) => assert.equal(await glErrorFlag(v), GL_INVALID_ENUM)},
   {mend: 'shade-model', shows: 'the emulation warning of glShadeModel',
    check: async (v) => assert.ok(v.console.some((line) => /glShadeModel/.test(line)))},
   {mend: 'no-context', shows: 'GL called before there is a context throwing',
@@ -50,7 +62,7 @@ const faults = [
   // differs), Mesa 22's draws them right: SwiftShader shows the fault on
   // every release.
   {mend: 'clip-lines', shows: 'SwiftShader leaving out the grid\'s lines that reach behind the eye',
-   on: software,
+   on: software, chromiumOnly: true,
    check: async (v) => {
      const points = groundLinesAlongZ(await v.canvasPicture());
      assert.ok(points.length > 100);
@@ -58,7 +70,7 @@ const faults = [
    }},
 ];
 
-for (const fault of faults) {
+for (const fault of faults.filter((f) => inChromium || !f.chromiumOnly)) {
   test(`without ${fault.mend}: ${fault.shows}`, async (t) => {
     const viewer = await openWithout(fault.mend, fault.on);
     if ((await mendsBuilt(viewer)).includes(fault.mend)) await fault.check(viewer);
@@ -79,12 +91,13 @@ test('with every mend, GL reports no error and the emulation no warning', async 
   const viewer = await openWithout('');
   assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
   assert.deepEqual(glErrors(viewer), []);
+  assert.equal(await glErrorFlag(viewer), 0);
   assert.equal(viewer.console.some((line) => /glShadeModel/.test(line)), false);
   assert.deepEqual(viewer.errors, []);
   await viewer.close();
 });
 
-test('with every mend, SwiftShader draws the grid\'s lines along z and the scene as the model has it', async () => {
+if (inChromium) test('with every mend, SwiftShader draws the grid\'s lines along z and the scene as the model has it', async () => {
   const viewer = await openWithout('', software);
   const picture = await viewer.canvasPicture();
   const points = groundLinesAlongZ(picture);

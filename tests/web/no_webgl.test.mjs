@@ -15,7 +15,7 @@ test('without WebGL the viewer says it cannot make a GL context, and ends', asyn
   assert.deepEqual(failure, {caption: 'ERROR', text: "Can't Create A GL Rendering Context.",
                              buttons: ['OK']});
   await viewer.clickButton('OK');
-  await viewer.page.waitForSelector('#ended:not([hidden])');
+  await viewer.waitFor(() => !document.getElementById('ended').hidden);
   assert.deepEqual(viewer.errors, []);
   await viewer.close();
 });

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {
-  differingPixels, openAnswering, openWindowed, pixel, sceneCheck,
-  sharedSession, sleep, startFrame, Viewer, violetPixels,
+  differingPixels, inChromium, inFirefox, openAnswering, openWindowed, pixel,
+  sceneCheck, sharedSession, sleep, startFrame, Viewer, violetPixels,
 } from './harness.mjs';
 
 const questionText =
@@ -32,7 +32,7 @@ describe('the start question', () => {
     const dialog = await viewer.waitForDialog();
     assert.deepEqual(dialog, {caption: 'Start FullScreen?', text: questionText,
                               buttons: ['Yes', 'No']});
-    assert.equal(await viewer.page.title(), 'Quarnel - By Dobrisk');
+    assert.equal(await viewer.evaluate(() => document.title), 'Quarnel - By Dobrisk');
     assert.equal(await viewer.evaluate(() => document.querySelectorAll('canvas').length), 1);
     await viewer.close();
   });
@@ -105,23 +105,29 @@ test('mouse look turns as on the desktop, and a round trip comes back to the sta
   await viewer.close();
 });
 
-describe('keyboard layouts', () => {
-  const cases = [
-    {name: "Russian: the W place typing 'ц' walks", key: 'ц', code: 'KeyW', walks: true},
-    {name: "AZERTY: the key typing 'w', at the US Z place, walks", key: 'w', code: 'KeyZ', walks: true},
-    {name: "AZERTY: the W place typing 'z' does not walk", key: 'z', code: 'KeyW', walks: false},
-  ];
-  for (const c of cases) {
-    test(c.name, async () => {
-      const viewer = await openWindowed(session);
-      await hold(viewer, c.key, c.code, c.key);
-      const changed = differingPixels(await viewer.canvasPicture(), startFrame);
-      if (c.walks) assert.ok(changed > 1000, `${changed} pixels changed`);
-      else assert.equal(changed, 0);
-      await viewer.close();
-    });
-  }
-});
+// A key at another layout's place is sent through the DevTools protocol,
+// which gives what the key types and where it sits apart. WebDriver's key
+// actions carry only what it types, and Firefox places it as on a US
+// keyboard: these cases cannot be sent to Firefox.
+if (inChromium) {
+  describe('keyboard layouts', () => {
+    const cases = [
+      {name: "Russian: the W place typing 'ц' walks", key: 'ц', code: 'KeyW', walks: true},
+      {name: "AZERTY: the key typing 'w', at the US Z place, walks", key: 'w', code: 'KeyZ', walks: true},
+      {name: "AZERTY: the W place typing 'z' does not walk", key: 'z', code: 'KeyW', walks: false},
+    ];
+    for (const c of cases) {
+      test(c.name, async () => {
+        const viewer = await openWindowed(session);
+        await hold(viewer, c.key, c.code, c.key);
+        const changed = differingPixels(await viewer.canvasPicture(), startFrame);
+        if (c.walks) assert.ok(changed > 1000, `${changed} pixels changed`);
+        else assert.equal(changed, 0);
+        await viewer.close();
+      });
+    }
+  });
+}
 
 test('the focus lost and taken back: nothing turns or walks meanwhile, and nothing jumps', async () => {
   const viewer = await openWindowed(session);
@@ -145,13 +151,23 @@ test('the focus lost and taken back: nothing turns or walks meanwhile, and nothi
   await viewer.close();
 });
 
+// The size full screen gives the page: headless Chromium's fills the view
+// the test set (its emulated screen), headless Firefox's the screen it makes
+// up (1366 x 768), whatever the view, as a desktop browser's fills the
+// screen.
+const fullscreenSize = (viewer) => (inFirefox
+  ? viewer.evaluate(() => ({width: screen.width, height: screen.height}))
+  : viewer.page.viewport());
+
 // The full-screen picture, sampled back to 640 x 480 where it shows.
-async function fullscreenPicture(viewer, width, height) {
+async function fullscreenPicture(viewer) {
+  const {width, height} = await fullscreenSize(viewer);
   // Once the page has taken the whole screen.
-  await viewer.page.waitForFunction((w, h) => document.fullscreenElement &&
-      innerWidth === w && innerHeight === h, {}, width, height);
+  await viewer.waitFor((w, h) => document.fullscreenElement &&
+      innerWidth === w && innerHeight === h, width, height);
   await viewer.frames(5);
   const shot = await viewer.screenshot();
+  assert.deepEqual([shot.width, shot.height], [width, height]);
   const scale = Math.min(width / 640, height / 480);
   const left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
   const rgb = Buffer.alloc(640 * 480 * 3);
@@ -161,18 +177,22 @@ async function fullscreenPicture(viewer, width, height) {
                               Math.floor(top + (y + 0.5) * scale));
       rgb.set([r, g, b], 3 * (y * 640 + x));
     }
-  return {width: 640, height: 480, rgb, shot, left};
+  return {width: 640, height: 480, rgb, shot, left, top};
 }
 
 describe('full screen', () => {
   test('Yes fills the screen with the 640 x 480 picture, its aspect kept', async () => {
     const viewer = await openAnswering(session, 'Yes', {width: 1000, height: 600});
-    const picture = await fullscreenPicture(viewer, 1000, 600);
+    const picture = await fullscreenPicture(viewer);
     const check = sceneCheck(picture, [0, 2.5, 5], [0, 2.5, 0]);
     assert.ok(check.ok, check.output);
-    // Black bars on either side of the 800 x 600 picture.
-    assert.deepEqual(pixel(picture.shot, 50, 580), [0, 0, 0]);
-    assert.deepEqual(pixel(picture.shot, 950, 580), [0, 0, 0]);
+    // Black bars on either side of the picture, on a screen wider than
+    // 4:3 (1000 x 600 in Chromium, 1366 x 768 in Firefox), none above.
+    const {width, height} = picture.shot;
+    assert.ok(picture.left >= 50 && picture.top === 0, `${picture.left}, ${picture.top}`);
+    assert.deepEqual(pixel(picture.shot, Math.floor(picture.left / 2), height - 20), [0, 0, 0]);
+    assert.deepEqual(pixel(picture.shot, width - 1 - Math.floor(picture.left / 2), height - 20),
+                     [0, 0, 0]);
     assert.ok(await viewer.holdsPointer());
     await viewer.close();
   });
@@ -203,10 +223,10 @@ describe('full screen', () => {
     assert.deepEqual(await state(), {fullscreen: null, held: null});
     await viewer.moveBy(150, 0);  // turns nothing while away
     await viewer.clickAt(200, 200);
-    await viewer.page.waitForFunction(() => document.fullscreenElement !== null);
+    await viewer.waitFor(() => document.fullscreenElement !== null);
     await viewer.frames(5);
     assert.deepEqual(await state(), {fullscreen: 'screen', held: 'canvas'});
-    const picture = await fullscreenPicture(viewer, 800, 600);
+    const picture = await fullscreenPicture(viewer);
     const check = sceneCheck(picture, [0, 2.5, 5], [0, 2.5, 0]);
     assert.ok(check.ok, check.output);
     await viewer.close();
@@ -222,11 +242,7 @@ describe('full screen', () => {
     await viewer.waitForDialogToClose();
     await viewer.frames(3);
     assert.equal(await viewer.evaluate(() => document.fullscreenElement), null);
-    const frame = await viewer.frame();
-    const box = await (await frame.$('#canvas')).boundingBox();
-    const png = await viewer.page.screenshot({type: 'png', clip: box});
-    const {decodePng} = await import('./png.mjs');
-    assert.equal(differingPixels(decodePng(png), startFrame), 0);
+    assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
     await viewer.close();
   });
 });
@@ -251,14 +267,16 @@ test('Escape ends the viewer: the page says so, draws no more, and starts again'
   await viewer.waitForDialogToClose();
   await viewer.frames(3);
   await viewer.press('Escape');
-  await viewer.page.waitForSelector('#ended:not([hidden])');
+  await viewer.waitFor(() => !document.getElementById('ended').hidden);
   assert.equal(await viewer.evaluate(() => document.querySelector('#ended p').textContent),
                'Quarnel has ended.');
   const asked = await viewer.framesAsked();
   await sleep(300);
   // Only this test's own waits ask for frames once the viewer has ended.
   assert.equal(await viewer.framesAsked(), asked);
-  await Promise.all([viewer.page.waitForNavigation(), viewer.page.click('#ended button')]);
+  const again = await viewer.box('#ended button');
+  await Promise.all([viewer.page.waitForNavigation(),
+                     viewer.clickAt(again.x + again.width / 2, again.y + again.height / 2)]);
   const dialog = await viewer.waitForDialog();
   assert.equal(dialog.caption, 'Start FullScreen?');
   await viewer.close();
