@@ -4,7 +4,7 @@
 #   install-deps.sh            the Linux build, the viewer and its tests
 #   install-deps.sh windows    the Windows cross-build and Wine
 #   install-deps.sh desktops   headless sway, mutter and KWin for their tests
-#   install-deps.sh web        the browser build and headless Chromium
+#   install-deps.sh web        the browser build, headless Chromium and Firefox
 #   install-deps.sh trixie     what makes and enters a Debian 13 root
 set -euo pipefail
 
@@ -56,6 +56,9 @@ desktops_packages=(
 # own Node modules come from npm (tests/web/package-lock.json).
 web_packages=(
   emscripten chromium mesa-vulkan-drivers nodejs
+  # the tests again in Firefox ESR, driven through WebDriver BiDi, drawing
+  # WebGL with Mesa's llvmpipe (libgl1-mesa-dri) through EGL
+  firefox-esr libgl1-mesa-dri
 )
 
 windows_packages=(

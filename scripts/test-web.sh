@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds Quarnel for the browser and runs its tests in headless Chromium,
-# on Mesa's lavapipe: the page driven as a person would, and each mend over
-# emscripten's GL emulation. The pictures are checked against the desktop
-# build's start frame and the scene model (scene_check, built here in the
-# desktop build).
+# Builds Quarnel for the browser and runs its tests twice: in headless
+# Chromium, on Mesa's lavapipe, and in headless Firefox ESR, on Mesa's
+# llvmpipe (tests/web/harness.mjs, QUARNEL_BROWSER): the page driven as a
+# person would, and each mend over emscripten's GL emulation. The pictures
+# are checked against the desktop build's start frame and the scene model
+# (scene_check, built here in the desktop build). Both browsers run even
+# when the first fails; the stage fails if either does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 site=$(scripts/build-web.sh | tail -n 1)
@@ -11,5 +13,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target scene_check
 cd tests/web
 npm ci --no-audit --no-fund
-QUARNEL_WEB_SITE=$site QUARNEL_SCENE_CHECK=$PWD/../../build/tests/scene_check \
-  node --test
+failed=()
+for browser in chromium firefox; do
+  echo "== the browser tests in $browser"
+  QUARNEL_BROWSER=$browser QUARNEL_WEB_SITE=$site \
+    QUARNEL_SCENE_CHECK=$PWD/../../build/tests/scene_check \
+    node --test || failed+=("$browser")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test-web.sh: the browser tests failed in ${failed[*]}" >&2
+  exit 1
+fi
