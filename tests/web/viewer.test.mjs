@@ -232,19 +232,36 @@ describe('full screen', () => {
     await viewer.close();
   });
 
-  test('a refused full screen asks whether to run in a window', async () => {
-    const viewer = await Viewer.open(session.browser, session.server, {path: '/refusing.html'});
-    await viewer.waitForDialog();
-    await viewer.clickButton('Yes');
-    const fallback = await viewer.waitForDialog('OPENGL');
-    assert.deepEqual(fallback, {caption: 'OPENGL', text: fallbackText, buttons: ['Yes', 'No']});
-    await viewer.clickButton('Yes');
-    await viewer.waitForDialogToClose();
-    await viewer.frames(3);
-    assert.equal(await viewer.evaluate(() => document.fullscreenElement), null);
-    assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
-    await viewer.close();
-  });
+  // Full screen refused, as a browser refuses it: to a frame whose
+  // permissions policy forbids it, and to a page without a user's gesture
+  // (a Yes clicked by a script: neither headless Chromium nor Firefox
+  // grants full screen then). Both ask the display's fallback question.
+  const refusals = [
+    {name: 'in a frame that may not go full screen', path: '/refusing.html',
+     answer: (v) => v.clickButton('Yes')},
+    {name: 'to a Yes with no user activation', path: '/',
+     answer: async (v) => {
+       await v.evaluateWithoutGesture(
+           "[...document.querySelectorAll('#dialog .buttons button')]" +
+           ".find((b) => b.textContent === 'Yes').click()");
+     }},
+  ];
+  for (const c of refusals) {
+    test(`a refused full screen asks whether to run in a window: ${c.name}`, async () => {
+      const viewer = await Viewer.open(session.browser, session.server, {path: c.path});
+      await viewer.waitForDialog();
+      assert.equal(await viewer.evaluate(() => navigator.userActivation.hasBeenActive), false);
+      await c.answer(viewer);
+      const fallback = await viewer.waitForDialog('OPENGL');
+      assert.deepEqual(fallback, {caption: 'OPENGL', text: fallbackText, buttons: ['Yes', 'No']});
+      await viewer.clickButton('Yes');
+      await viewer.waitForDialogToClose();
+      await viewer.frames(3);
+      assert.equal(await viewer.evaluate(() => document.fullscreenElement), null);
+      assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+      await viewer.close();
+    });
+  }
 });
 
 test('the arrows and F1 lose their browser defaults', async () => {
