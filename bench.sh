@@ -3,7 +3,8 @@
 # loop through our SDL2 layer (A) against a bare SDL2 + GL loop (B), in turns
 # on one private Xvfb at 640x480. Prints the table and writes
 # build-bench/bench.json. Then the browser build's figures, in headless
-# Chromium (bench/web_bench.mjs), into build-bench/web-bench.json. Options
+# Chromium and in headless Firefox ESR (bench/web_bench.mjs), into
+# build-bench/web-bench.json, by browser. Options
 # go to the driver, for example
 #   ./bench.sh --rounds 9 --seconds 5 --start-ups 20
 set -euo pipefail
