@@ -9,7 +9,7 @@
 #              again, under AddressSanitizer and UBSan
 #   fuzz       a minute of fuzzing
 #   windows    the Windows build, cross-built and run under Wine
-#   web        the browser build, run in headless Chromium
+#   web        the browser build, run in headless Chromium and Firefox ESR
 #   trixie     plain, web, windows, sanitize and fuzz again, in a fresh
 #              Debian 13 root (about 6 GB of disk there, and 1.3 GB of cache)
 #   test.sh                  every stage, in that order
@@ -22,11 +22,11 @@ cd "$(dirname "$0")"
 # Rough figures from a 2-core machine, for the plan: what a stage takes, and
 # what it downloads on a fresh Debian machine.
 declare -A stage_time=([plain]="4 min" [desktops]="1 min" [sanitize]="3 min"
-  [fuzz]="1 min" [windows]="2 min" [web]="2 min" [trixie]="10 min, the first run a few more")
+  [fuzz]="1 min" [windows]="2 min" [web]="2.5 min" [trixie]="10 min, the first run a few more")
 declare -A stage_download=([plain]="about 340 MB of packages"
   [desktops]="about 120 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
   [fuzz]="nothing more" [windows]="about 165 MB more (MinGW-w64, Wine)"
-  [web]="about 200 MB more (emscripten, Chromium; Node modules from npm)"
+  [web]="about 280 MB more (emscripten, Chromium, Firefox ESR; Node modules from npm)"
   [trixie]="about 1 GB into a cache, once (Debian 13's packages)")
 
 # Every ctest run's output, read at the end for the tests that skipped.
