@@ -1,16 +1,27 @@
 // Serves the browser build's site, a folder of static files, on
-// 127.0.0.1 and prints the address to open:
+// 127.0.0.1 and prints the address to open; gzipped to browsers that take
+// it, as web hosts send it:
 //   node scripts/serve-web.mjs SITE_DIR [PORT]
 // Tests import serveSite, with pages of their own beside the site's.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
 };
+
+// The file's gzip: the one the build wrote beside it, else made now.
+function gzipped(file, data) {
+  try {
+    return fs.readFileSync(`${file}.gz`);
+  } catch {
+    return zlib.gzipSync(data, {level: 9});
+  }
+}
 
 export async function serveSite(siteDir, {port = 0, pages = {}} = {}) {
   const root = path.resolve(siteDir);
@@ -33,9 +44,15 @@ export async function serveSite(siteDir, {port = 0, pages = {}} = {}) {
         response.end();
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      });
+        'Vary': 'Accept-Encoding',
+      };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        headers['Content-Encoding'] = 'gzip';
+        data = gzipped(file, data);
+      }
+      response.writeHead(200, headers);
       response.end(data);
     });
   });

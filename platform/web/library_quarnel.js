@@ -10,18 +10,86 @@ mergeInto(LibraryManager.library, {
     context: 0,
     fullscreenWanted: false,
     dialogOpen: false,
+    ended: false,
+    // The keys down now, by their place, with what they type: the browser
+    // tells nothing of a key let go in another tab or window.
+    held: {},
+    // Until this time, the pointer lock is asked for again when the browser
+    // drops it: F1 switches full screen, and the browser lets go of the
+    // pointer as the page leaves it, while the key's activation lasts.
+    keepPointerUntil: 0,
     // Full-screen changes under way: while the page changes size under the
     // pointer, Chromium reports a mouse motion of its own, from where the
     // pointer was before, which is no motion of the user's.
     settling: 0,
+    // The view's size at the last motion heard: once it has changed (full
+    // screen in or out), Firefox reports the locked pointer's jump from the
+    // old view's centre to the new one's as a motion, some frames later,
+    // which is no motion of the user's.
+    motionView: null,
 
     canvas: function() { return document.getElementById('canvas'); },
     screen: function() { return document.getElementById('screen'); },
 
     queue: function(type, a, b, c) { Quarnel.events.push([type, a || 0, b || 0, c || 0]); },
 
+    // The focus: the pointer held by the canvas, or, on a touch screen,
+    // the canvas touched since the page last showed.
     holdsPointer: function() {
-      return document.pointerLockElement === Quarnel.canvas() && !document.hidden;
+      return (document.pointerLockElement === Quarnel.canvas() || Quarnel.touched) &&
+             !document.hidden;
+    },
+
+    // The client area the program sees, and the last viewport it set in it.
+    client: {width: 640, height: 480},
+    viewport: null,
+
+    // The canvas on the page: the client area's size, or the page's width
+    // where that is less (its aspect kept); in full screen the largest box
+    // of that aspect on the screen. Its drawing buffer has a pixel for each
+    // of the screen's there, and the program's viewport is scaled to it, so
+    // the picture is drawn at the screen's own pixels.
+    fit: function() {
+      var canvas = Quarnel.canvas();
+      var aspect = Quarnel.client.height / Quarnel.client.width;
+      var full = document.fullscreenElement === Quarnel.screen();
+      var width = Math.floor(full ? Math.min(innerWidth, innerHeight / aspect)
+          : Math.min(Quarnel.client.width, document.documentElement.clientWidth));
+      canvas.style.width = width + 'px';
+      canvas.style.height = width * aspect + 'px';
+      // Full screen, centred: black bars where the screen's aspect differs.
+      canvas.style.marginLeft = full ? (innerWidth - width) / 2 + 'px' : '';
+      canvas.style.marginTop = full ? (innerHeight - width * aspect) / 2 + 'px' : '';
+      var ratio = window.devicePixelRatio || 1;
+      var bufferWidth = Math.round(width * ratio);
+      var bufferHeight = Math.round(width * aspect * ratio);
+      if (canvas.width === bufferWidth && canvas.height === bufferHeight) return;
+      canvas.width = bufferWidth;
+      canvas.height = bufferHeight;
+      if (Quarnel.viewport && GLctx) GLctx.viewport.apply(GLctx, Quarnel.viewport);
+    },
+
+    // Refits whenever the pixel ratio changes (zoom, another monitor).
+    watchPixelRatio: function() {
+      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', function() {
+        Quarnel.fit();
+        Quarnel.watchPixelRatio();
+      }, {once: true});
+    },
+
+    // The program's viewport, in its client area's pixels, scaled to the
+    // drawing buffer's.
+    scaleViewport: function(context) {
+      var setViewport = context.viewport.bind(context);
+      context.viewport = function(x, y, width, height) {
+        Quarnel.viewport = [x, y, width, height];
+        var canvas = Quarnel.canvas();
+        var sx = canvas.width / Quarnel.client.width;
+        var sy = canvas.height / Quarnel.client.height;
+        setViewport(Math.round(x * sx), Math.round(y * sy), Math.round(width * sx),
+                    Math.round(height * sy));
+      };
     },
 
     // Virtual-key codes, as Windows gives them.
@@ -58,11 +126,36 @@ mergeInto(LibraryManager.library, {
     takenKeys: ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'F1', ' '],
 
     onKey: function(event) {
-      if (Quarnel.dialogOpen) return;
+      if (Quarnel.dialogOpen || Quarnel.ended) return;
       if (Quarnel.takenKeys.indexOf(event.key) >= 0) event.preventDefault();
-      var flags = (Quarnel.typesLatin(event) ? 1 : 0) | (event.repeat ? 2 : 0);
-      Quarnel.queue(event.type === 'keydown' ? 1 : 2, Quarnel.typedKey(event),
-                    Quarnel.placeKey(event), flags);
+      var latin = Quarnel.typesLatin(event) ? 1 : 0;
+      var key = [Quarnel.typedKey(event), Quarnel.placeKey(event), latin];
+      var place = event.code || event.key;
+      if (event.type === 'keydown') {
+        Quarnel.held[place] = key;
+        if (event.key === 'F1' && Quarnel.holdsPointer())
+          Quarnel.keepPointerUntil = performance.now() + 1000;
+      } else {
+        delete Quarnel.held[place];
+      }
+      Quarnel.queue(event.type === 'keydown' ? 1 : 2, key[0], key[1],
+                    latin | (event.repeat ? 2 : 0));
+    },
+
+    // Every key held goes up, as the focus goes: coming back, nothing walks
+    // until a key is pressed again.
+    releaseKeys: function() {
+      for (var place in Quarnel.held) {
+        var key = Quarnel.held[place];
+        Quarnel.queue(2, key[0], key[1], key[2]);
+      }
+      Quarnel.held = {};
+    },
+
+    // The focus as the page has it now, told to the program.
+    tellFocus: function() {
+      if (!Quarnel.holdsPointer()) Quarnel.releaseKeys();
+      Quarnel.queue(3, Quarnel.holdsPointer() ? 1 : 0);
     },
 
     // Asks for the pointer, and for full screen where the program has it,
@@ -117,23 +210,124 @@ mergeInto(LibraryManager.library, {
         return;
       }
       Quarnel.canvas().classList.toggle('held', Quarnel.holdsPointer());
-      Quarnel.queue(3, Quarnel.holdsPointer() ? 1 : 0);
+      if (!document.pointerLockElement && !Quarnel.dialogOpen &&
+          performance.now() < Quarnel.keepPointerUntil) {
+        Quarnel.askForPointer();
+      }
+      Quarnel.tellFocus();
     },
 
     onFullscreenChange: function() {
       // Leaving full screen through the browser is switching away.
       if (!document.fullscreenElement && Quarnel.fullscreenWanted &&
           document.pointerLockElement) {
+        Quarnel.keepPointerUntil = 0;
         document.exitPointerLock();
+      } else if (!document.pointerLockElement &&
+                 performance.now() < Quarnel.keepPointerUntil) {
+        Quarnel.askForPointer();
       }
     },
 
     onVisibilityChange: function() {
+      if (document.hidden) Quarnel.touched = false;
       Quarnel.queue(4, document.hidden ? 1 : 0);
-      Quarnel.queue(3, Quarnel.holdsPointer() ? 1 : 0);
+      Quarnel.tellFocus();
+    },
+
+    // Another window took the keyboard: its keys are not ours to hear go up.
+    onBlur: function() { Quarnel.releaseKeys(); },
+
+    // Touch: a touch that starts in the canvas's left half is a stick whose
+    // offset walks as W, A, S and D do; one in the right half looks around
+    // as the mouse does, by its motion in CSS pixels. Touching the canvas
+    // gives it the focus.
+    touched: false,
+    touches: {},
+    stickDeadZone: 12,  // CSS pixels the stick moves before it walks
+    stickKeys: [['W', 0, -1], ['S', 0, 1], ['A', -1, 0], ['D', 1, 0]],
+
+    onTouchStart: function(event) {
+      if (Quarnel.dialogOpen || Quarnel.ended) return;
+      event.preventDefault();  // no scrolling, zooming or mouse of its own
+      if (!Quarnel.touched) {
+        Quarnel.touched = true;
+        Quarnel.tellFocus();
+      }
+      var box = Quarnel.canvas().getBoundingClientRect();
+      Array.prototype.forEach.call(event.changedTouches, function(touch) {
+        var stick = touch.clientX < box.left + box.width / 2;
+        Quarnel.touches[touch.identifier] = {
+          stick: stick, x0: touch.clientX, y0: touch.clientY,
+          x: touch.clientX, y: touch.clientY, walking: {},
+        };
+        if (stick) Quarnel.showStick(touch.clientX, touch.clientY);
+      });
+    },
+
+    onTouchMove: function(event) {
+      event.preventDefault();
+      Array.prototype.forEach.call(event.changedTouches, function(touch) {
+        var held = Quarnel.touches[touch.identifier];
+        if (!held) return;
+        if (held.stick) {
+          Quarnel.steer(held, touch.clientX - held.x0, touch.clientY - held.y0);
+        } else if (Quarnel.holdsPointer()) {
+          Quarnel.motion.x += touch.clientX - held.x;
+          Quarnel.motion.y += touch.clientY - held.y;
+        }
+        held.x = touch.clientX;
+        held.y = touch.clientY;
+      });
+    },
+
+    onTouchEnd: function(event) {
+      Array.prototype.forEach.call(event.changedTouches, function(touch) {
+        var held = Quarnel.touches[touch.identifier];
+        if (!held) return;
+        if (held.stick) {
+          Quarnel.steer(held, 0, 0);
+          Quarnel.showStick(null);
+        }
+        delete Quarnel.touches[touch.identifier];
+      });
+    },
+
+    // The stick's keys, down while its offset points their way.
+    steer: function(held, dx, dy) {
+      Quarnel.stickKeys.forEach(function(stickKey) {
+        var letter = stickKey[0];
+        var along = dx * stickKey[1] + dy * stickKey[2];
+        var wanted = along > Quarnel.stickDeadZone;
+        if (wanted === !!held.walking[letter]) return;
+        held.walking[letter] = wanted;
+        var code = letter.charCodeAt(0);
+        if (wanted) Quarnel.held['touch' + letter] = [code, code, 1];
+        else delete Quarnel.held['touch' + letter];
+        Quarnel.queue(wanted ? 1 : 2, code, code, 1);
+      });
+    },
+
+    // A faint ring where the stick was put down, while it is held.
+    showStick: function(x, y) {
+      var ring = document.getElementById('stick');
+      ring.hidden = x === null;
+      if (x !== null) {
+        ring.style.left = x + 'px';
+        ring.style.top = y + 'px';
+      }
+    },
+
+    isCentresJump: function(event) {
+      var was = Quarnel.motionView;
+      Quarnel.motionView = [innerWidth, innerHeight];
+      if (!was || (was[0] === innerWidth && was[1] === innerHeight)) return false;
+      return Math.abs(event.movementX - (was[0] - innerWidth) / 2) <= 1 &&
+             Math.abs(event.movementY - (was[1] - innerHeight) / 2) <= 1;
     },
 
     onMouseMove: function(event) {
+      if (Quarnel.isCentresJump(event)) return;
       if (!Quarnel.holdsPointer() || Quarnel.settling > 0) return;
       Quarnel.motion.x += event.movementX;
       Quarnel.motion.y += event.movementY;
@@ -148,15 +342,25 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('fullscreenchange', Quarnel.onFullscreenChange);
       document.addEventListener('visibilitychange', Quarnel.onVisibilityChange);
       document.addEventListener('mousemove', Quarnel.onMouseMove);
+      window.addEventListener('blur', Quarnel.onBlur);
+      window.addEventListener('resize', Quarnel.fit);
+      document.addEventListener('fullscreenchange', Quarnel.fit);
+      Quarnel.watchPixelRatio();
       canvas.addEventListener('click', Quarnel.onCanvasClick);
+      canvas.addEventListener('touchstart', Quarnel.onTouchStart, {passive: false});
+      canvas.addEventListener('touchmove', Quarnel.onTouchMove, {passive: false});
+      canvas.addEventListener('touchend', Quarnel.onTouchEnd);
+      canvas.addEventListener('touchcancel', Quarnel.onTouchEnd);
       canvas.addEventListener('webglcontextlost', function(event) {
         event.preventDefault();
       });
     },
 
     // A message box: the caption, the text with its line breaks, and one
-    // or two buttons. Return answers the first, Escape the last. Resolves
-    // with the button's place.
+    // or two buttons, as a modal alert dialog that the caption names and the
+    // text describes. Return and Space press the button with the focus,
+    // Escape the last; Tab and Shift+Tab go round the buttons. Resolves with
+    // the button's place.
     messageBox: function(text, caption, buttons) {
       return new Promise(function(resolve) {
         var dialog = document.getElementById('dialog');
@@ -167,24 +371,47 @@ mergeInto(LibraryManager.library, {
         row.textContent = '';
         var answer = function(place, gesture) {
           document.removeEventListener('keydown', onKey, true);
+          document.removeEventListener('focusin', keepFocus, true);
           dialog.hidden = true;
           Quarnel.dialogOpen = false;
-          // A question's answer goes on to the view: a click asks for the
-          // pointer with it.
+          document.activeElement.blur();
+          // A question's answer goes on to the view: a click or a key asks
+          // for the pointer with it.
           if (gesture && buttons === 2) Quarnel.askForPointer();
           resolve(place);
         };
+        var focused = function() {
+          return Array.prototype.indexOf.call(row.children, document.activeElement);
+        };
         var onKey = function(event) {
-          if (event.key === 'Enter') answer(0, true);
-          else if (event.key === 'Escape') answer(labels.length - 1, false);
-          else return;
+          var at = focused();
+          if (event.key === 'Enter' || event.key === ' ') {
+            answer(at < 0 ? 0 : at, true);
+          } else if (event.key === 'Escape') {
+            answer(labels.length - 1, false);
+          } else if (event.key === 'Tab') {
+            var step = event.shiftKey ? labels.length - 1 : 1;
+            row.children[((at < 0 ? 0 : at) + step) % labels.length].focus();
+          } else {
+            return;
+          }
           event.preventDefault();
           event.stopPropagation();
         };
+        // The focus stays in the box while it waits.
+        var keepFocus = function(event) {
+          if (!dialog.contains(event.target)) row.firstChild.focus();
+        };
         labels.forEach(function(label, place) {
           var button = document.createElement('button');
+          button.type = 'button';
           button.textContent = label;
-          button.addEventListener('click', function() { answer(place, true); });
+          button.addEventListener('click', function(event) {
+            // A tap answers for a touch screen: the view that follows has the
+            // focus without a pointer to lock.
+            if (event.pointerType === 'touch') Quarnel.touched = true;
+            answer(place, true);
+          });
           row.appendChild(button);
         });
         // The box takes the pointer, as a message box does on the desktop:
@@ -193,8 +420,25 @@ mergeInto(LibraryManager.library, {
         Quarnel.dialogOpen = true;
         dialog.hidden = false;
         document.addEventListener('keydown', onKey, true);
+        document.addEventListener('focusin', keepFocus, true);
         row.firstChild.focus();
       });
+    },
+
+    // The end: the view goes, the page says so to the eye and to a screen
+    // reader, and "Start again" takes the focus and every key.
+    end: function(exitCode) {
+      Quarnel.ended = true;
+      Quarnel.fullscreenWanted = false;
+      Quarnel.keepPointerUntil = 0;
+      if (document.pointerLockElement) document.exitPointerLock();
+      Quarnel.leaveFullscreen();
+      Quarnel.canvas().hidden = true;
+      var ended = document.getElementById('ended');
+      ended.hidden = false;
+      ended.dataset.exitCode = exitCode;
+      document.getElementById('status').textContent = 'Quarnel has ended.';
+      ended.querySelector('button').focus();
     },
   },
 
@@ -221,10 +465,9 @@ mergeInto(LibraryManager.library, {
 
   quarnel_set_canvas__deps: ['$Quarnel'],
   quarnel_set_canvas: function(title, width, height) {
-    var canvas = Quarnel.canvas();
     document.title = UTF8ToString(title);
-    canvas.width = width;
-    canvas.height = height;
+    Quarnel.client = {width: width, height: height};
+    Quarnel.fit();
   },
 
   quarnel_show_cursor__deps: ['$Quarnel'],
@@ -241,6 +484,7 @@ mergeInto(LibraryManager.library, {
                         alpha: false, majorVersion: 1};
       if (!Browser.createContext(Quarnel.canvas(), true, true, attributes)) return 0;
       Quarnel.context = GL.currentContext.handle;
+      Quarnel.scaleViewport(GLctx);
     }
     return Quarnel.context;
   },
@@ -285,13 +529,5 @@ mergeInto(LibraryManager.library, {
   },
 
   quarnel_page_end__deps: ['$Quarnel'],
-  quarnel_page_end: function(exitCode) {
-    Quarnel.fullscreenWanted = false;
-    if (document.pointerLockElement) document.exitPointerLock();
-    Quarnel.leaveFullscreen();
-    Quarnel.canvas().hidden = true;
-    var ended = document.getElementById('ended');
-    ended.hidden = false;
-    ended.dataset.exitCode = exitCode;
-  },
+  quarnel_page_end: function(exitCode) { Quarnel.end(exitCode); },
 });

@@ -230,10 +230,15 @@ const goneDocument = /context|realm|destroyed|discarded|no such frame|navigat/i;
 
 // The viewer in a new tab.
 export class Viewer {
-  static async open(browser, server, {path: pagePath = '/', width = 800, height = 600} = {}) {
+  // In a view of this size, at this device pixel ratio, with a touch
+  // screen (as a phone's) or not; at the site's path, or at another url.
+  static async open(browser, server, {
+    path: pagePath = '/', url, width = 800, height = 600, ratio = 1, touch = false,
+  } = {}) {
     const page = await browser.newPage();
     const viewer = new Viewer(page);
-    await page.setViewport({width, height});
+    await page.setViewport({width, height, deviceScaleFactor: ratio, hasTouch: touch,
+                            isMobile: touch});
     // Counts the animation frames the page asks for: a viewer that has
     // ended, or whose page is hidden, asks for none.
     await page.evaluateOnNewDocument(() => {
@@ -247,7 +252,7 @@ export class Viewer {
     page.on('console', (message) => viewer.console.push(message.text()));
     page.on('pageerror', (error) => viewer.errors.push(error.message));
     if (inChromium) await viewer.#chromiumContexts();
-    await page.goto(server.origin + pagePath);
+    await page.goto(url ?? server.origin + pagePath);
     return viewer;
   }
 
@@ -433,11 +438,22 @@ export class Viewer {
     // once, but a click before then goes to the canvas: a person clicks
     // once the arrow is back.
     await this.waitFor(() => !document.pointerLockElement);
+    const {x, y} = await this.#buttonCentre(label);
+    return this.clickAt(x, y);
+  }
+
+  // A finger's tap on a button of the box shown.
+  async tapButton(label) {
+    const {x, y} = await this.#buttonCentre(label);
+    return this.page.touchscreen.tap(x, y);
+  }
+
+  async #buttonCentre(label) {
     const index = await this.evaluate((wanted) => [...document.querySelectorAll('#dialog .buttons button')]
         .findIndex((b) => b.textContent === wanted), label);
     if (index < 0) throw new Error(`no button ${label}`);
     const box = await this.box(`#dialog .buttons button:nth-child(${index + 1})`);
-    return this.clickAt(box.x + box.width / 2, box.y + box.height / 2);
+    return {x: box.x + box.width / 2, y: box.y + box.height / 2};
   }
 
   // A key as a keyboard of some layout sends it: what it types and where

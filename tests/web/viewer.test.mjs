@@ -53,9 +53,13 @@ describe('the start question', () => {
       const state = await viewer.evaluate(() => ({
         fullscreen: document.fullscreenElement?.id ?? null,
         buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+        view: [innerWidth, innerHeight],
       }));
       assert.equal(state.fullscreen, c.fullscreen ? 'screen' : null);
-      assert.deepEqual(state.buffer, [640, 480]);
+      // Windowed, the client area's pixels; full screen, the screen's own
+      // where the 4:3 picture shows: the largest such box on the screen.
+      const width = Math.floor(Math.min(state.view[0], state.view[1] * 4 / 3));
+      assert.deepEqual(state.buffer, c.fullscreen ? [width, width * 3 / 4] : [640, 480]);
       await viewer.close();
     });
   }

@@ -1,0 +1,291 @@
+// The page as people meet it: keys and the focus across tabs and F1, the
+// question by keyboard, the end by keyboard, what a screen reader is told,
+// the page opened as a file, and a windowed page that fits.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {describe, test} from 'node:test';
+
+import {
+  browserName, differingPixels, openAnswering, openWindowed, sceneCheck,
+  sharedSession, siteDir, startFrame, Viewer, violetPixels,
+} from './harness.mjs';
+
+const session = sharedSession();
+
+// The focus's name and the text of its button, as the page has them.
+const focusedButton = (viewer) =>
+  viewer.evaluate(() => document.activeElement?.textContent ?? null);
+
+describe('a key let go where the page cannot hear it', () => {
+  const keys = [
+    {name: 'W', key: 'w', code: 'KeyW', text: 'w'},
+    {name: 'S', key: 's', code: 'KeyS', text: 's'},
+  ];
+  for (const k of keys) {
+    test(`${k.name} let go in another tab does not walk on`, async () => {
+      const viewer = await openWindowed(session);
+      await viewer.key('keyDown', k.key, k.code, k.text);
+      await viewer.frames(5);
+      const other = await session.browser.newPage();
+      await other.bringToFront();
+      await other.keyboard.up(k.key);  // let go there
+      await other.close();
+      await viewer.page.bringToFront();
+      await viewer.clickAt(320, 240);  // the pointer back
+      await viewer.waitFor(() => document.pointerLockElement?.id === 'canvas');
+      const back = await viewer.canvasPicture();
+      await viewer.frames(10);
+      assert.equal(differingPixels(await viewer.canvasPicture(), back), 0,
+                   'the view stays still until a key is pressed');
+      await viewer.close();
+    });
+  }
+});
+
+test('F1 both ways keeps the pointer: W walks after each, with no click', async () => {
+  const viewer = await openAnswering(session, 'Yes');
+  const fullscreen = () => viewer.evaluate(() => document.fullscreenElement?.id ?? null);
+  let before = violetPixels(startFrame);
+  for (const expected of [null, 'screen']) {
+    await viewer.press('F1');
+    await viewer.waitFor((wanted) => (document.fullscreenElement?.id ?? null) === wanted &&
+                             document.pointerLockElement?.id === 'canvas', expected);
+    assert.equal(await fullscreen(), expected);
+    await viewer.key('keyDown', 'w', 'KeyW', 'w');
+    await viewer.frames(10);
+    await viewer.key('keyUp', 'w', 'KeyW');
+    await viewer.frames(2);
+    if (expected === null) {
+      const walked = violetPixels(await viewer.canvasPicture());
+      assert.ok(walked > before * 1.05, `the sphere grew: ${before} to ${walked} pixels`);
+      before = walked;
+    }
+  }
+  assert.ok(await viewer.holdsPointer());
+  await viewer.close();
+});
+
+describe('the question by keyboard', () => {
+  // Keys pressed at the start question, and whether the answer was Yes (the
+  // page full screen).
+  const cases = [
+    {keys: ['Enter'], yes: true},
+    {keys: [' '], yes: true},
+    {keys: ['Tab', 'Enter'], yes: false},
+    {keys: ['Tab', ' '], yes: false},
+    {keys: ['Tab', 'Tab', 'Enter'], yes: true},
+    {keys: ['Shift+Tab', 'Enter'], yes: false},
+    {keys: ['Escape'], yes: false},
+  ];
+  for (const c of cases) {
+    test(`${c.keys.join(', ')} answers ${c.yes ? 'Yes' : 'No'}`, async () => {
+      const viewer = await Viewer.open(session.browser, session.server);
+      await viewer.waitForDialog();
+      for (const key of c.keys) {
+        if (key === 'Shift+Tab') {
+          await viewer.key('keyDown', 'Shift', 'ShiftLeft');
+          await viewer.press('Tab');
+          await viewer.key('keyUp', 'Shift', 'ShiftLeft');
+        } else {
+          await viewer.press(key, key === ' ' ? 'Space' : key, key === ' ' ? ' ' : undefined);
+        }
+        if (key.endsWith('Tab'))
+          assert.ok(['Yes', 'No'].includes(await focusedButton(viewer)), 'the focus stays in the box');
+      }
+      await viewer.waitForDialogToClose();
+      await viewer.frames(3);
+      assert.equal(await viewer.evaluate(() => document.fullscreenElement !== null), c.yes);
+      await viewer.close();
+    });
+  }
+});
+
+describe('the end by keyboard', () => {
+  for (const key of ['Enter', ' ']) {
+    test(`${key === ' ' ? 'Space' : key} on "Start again" starts again`, async () => {
+      const viewer = await Viewer.open(session.browser, session.server);
+      await viewer.waitForDialog();
+      await viewer.press('Escape');  // No
+      await viewer.waitForDialogToClose();
+      await viewer.frames(3);
+      await viewer.press('Escape');  // the end
+      await viewer.waitFor(() => !document.getElementById('ended').hidden);
+      assert.equal(await focusedButton(viewer), 'Start again');
+      await Promise.all([
+        viewer.page.waitForNavigation(),
+        viewer.press(key, key === ' ' ? 'Space' : key, key === ' ' ? ' ' : '\r'),
+      ]);
+      assert.equal((await viewer.waitForDialog()).caption, 'Start FullScreen?');
+      await viewer.close();
+    });
+  }
+});
+
+// Chromium gives its accessibility tree; Firefox's remote protocol does not.
+if (browserName === 'chromium') {
+  test('a screen reader hears the view, the question and the end', async () => {
+    const viewer = await Viewer.open(session.browser, session.server);
+    await viewer.waitForDialog();
+    const tree = await viewer.page.accessibility.snapshot({interestingOnly: true});
+    const nodes = [];
+    const walk = (node) => { nodes.push(node); (node.children || []).forEach(walk); };
+    walk(tree);
+    const canvas = nodes.find((node) => node.role === 'image');
+    assert.match(canvas?.name ?? '', /^Quarnel's view/);
+    const dialog = nodes.find((node) => node.role === 'alertdialog');
+    assert.equal(dialog?.name, 'Start FullScreen?');
+    assert.match(dialog?.description ?? '', /Would You Like To Run In Fullscreen Mode\?/);
+    assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name),
+                     ['Yes', 'No']);
+    assert.equal(nodes.find((node) => node.focused)?.name, 'Yes');
+    // The end is said through a live region that is there from the start:
+    // one that comes with its text is not heard.
+    assert.equal(nodes.find((node) => node.role === 'status')?.live, 'polite');
+
+    await viewer.press('Escape');
+    await viewer.waitForDialogToClose();
+    await viewer.press('Escape');
+    await viewer.waitFor(() => !document.getElementById('ended').hidden);
+    assert.equal(await viewer.evaluate(() => document.querySelector('[role="status"]').textContent),
+                 'Quarnel has ended.');
+    assert.equal(await focusedButton(viewer), 'Start again');
+    await viewer.close();
+  });
+}
+
+test('opened as a file, the page runs or says it must be served', async () => {
+  const viewer = await Viewer.open(session.browser, session.server, {
+    url: pathToFileURL(path.join(siteDir, 'index.html')).href,
+  });
+  // Chromium will not fetch the program from a file; Firefox runs it.
+  const outcome = await viewer.waitFor(() => {
+    if (!document.getElementById('needs-http').hidden) return 'needs-http';
+    return document.getElementById('dialog').hidden ? false : 'question';
+  });
+  if (outcome === 'needs-http') {
+    const text = await viewer.evaluate(() => document.getElementById('needs-http').textContent);
+    assert.match(text, /served over HTTP/);
+    assert.match(text, /\.\/run\.sh web/);
+    assert.match(text, /python3 -m http\.server/);
+    assert.equal(await viewer.evaluate(() => document.getElementById('screen').hidden), true);
+  }
+  assert.equal(outcome, browserName === 'chromium' ? 'needs-http' : 'question');
+  await viewer.close();
+});
+
+test('the windowed page fits a window of its size: nothing scrolls', async () => {
+  const viewer = await openAnswering(session, 'No', {width: 640, height: 480});
+  const size = await viewer.evaluate(() => ({
+    width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight,
+  }));
+  assert.deepEqual(size, {width: 640, height: 480});
+  assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
+  await viewer.close();
+});
+
+// Where the sphere's violet is in a picture: how many pixels, and their
+// mean column.
+function violetCentre(picture) {
+  let count = 0, columns = 0;
+  for (let y = 0; y < picture.height; y++)
+    for (let x = 0; x < picture.width; x++) {
+      const at = 3 * (y * picture.width + x);
+      if (picture.rgb[at] > 200 && picture.rgb[at + 1] < 50 && picture.rgb[at + 2] > 200) {
+        count++;
+        columns += x;
+      }
+    }
+  return {count, column: count ? columns / count : NaN};
+}
+
+describe('a phone, by touch', () => {
+  const phone = {width: 390, height: 844, touch: true};
+
+  test('the page and the question fit the screen', async () => {
+    const viewer = await Viewer.open(session.browser, session.server, phone);
+    await viewer.waitForDialog();
+    const layout = await viewer.evaluate(() => {
+      const box = (element) => element.getBoundingClientRect().toJSON();
+      return {
+        pageWidth: document.documentElement.scrollWidth,
+        canvas: box(document.getElementById('canvas')),
+        buttons: [...document.querySelectorAll('#dialog button')].map(box),
+      };
+    });
+    assert.equal(layout.pageWidth, 390);
+    assert.equal(layout.canvas.width, 390);
+    assert.equal(layout.canvas.height, 390 * 3 / 4);
+    for (const button of layout.buttons) {
+      assert.ok(button.left >= 0 && button.right <= 390, `a button at ${button.left}..${button.right}`);
+      assert.ok(button.height >= 32, 'a button a finger can tap');
+    }
+    await viewer.close();
+  });
+
+  test('the left half walks like a stick, the right half looks, both at once', async () => {
+    const viewer = await Viewer.open(session.browser, session.server, phone);
+    await viewer.waitForDialog();
+    await viewer.tapButton('No');
+    await viewer.waitForDialogToClose();
+    await viewer.frames(3);
+    const picture = async () => viewer.screenshot({x: 0, y: 0, width: 390, height: 292});
+    const start = violetCentre(await picture());
+    assert.ok(start.count > 1000, 'the sphere shows');
+
+    // The stick, pushed up: the sphere comes nearer. Lifted: the view stays.
+    const stick = await viewer.page.touchscreen.touchStart(90, 200);
+    await stick.move(90, 140);
+    await viewer.frames(10);
+    await stick.end();
+    await viewer.frames(2);
+    const walked = violetCentre(await picture());
+    assert.ok(walked.count > start.count * 1.05, `the sphere grew: ${start.count} to ${walked.count}`);
+    await viewer.frames(10);
+    assert.equal(violetCentre(await picture()).count, walked.count, 'lifting the stick stops');
+
+    // A drag on the right half to the right turns the view right: the
+    // sphere goes left, by the angle the same mouse motion turns.
+    const look = await viewer.page.touchscreen.touchStart(300, 150);
+    await look.move(340, 150);
+    await look.end();
+    await viewer.frames(3);
+    const turned = violetCentre(await picture());
+    assert.ok(turned.column < walked.column - 10, `the sphere moved left: ${walked.column} to ${turned.column}`);
+
+    // Both at once.
+    const both = [await viewer.page.touchscreen.touchStart(90, 200),
+                  await viewer.page.touchscreen.touchStart(300, 150)];
+    await both[0].move(90, 140);
+    await both[1].move(260, 150);
+    await viewer.frames(10);
+    await Promise.all(both.map((touch) => touch.end()));
+    await viewer.frames(2);
+    const after = violetCentre(await picture());
+    assert.ok(after.count > turned.count && after.column > turned.column,
+              `walked and turned back: ${JSON.stringify(turned)} to ${JSON.stringify(after)}`);
+    await viewer.close();
+  });
+});
+
+test('at a pixel ratio of 2 the picture is drawn at the screen\'s own pixels', async () => {
+  const viewer = await openAnswering(session, 'No', {ratio: 2});
+  assert.deepEqual(await viewer.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth]),
+                   [1280, 960, 640]);
+  const shot = await viewer.screenshot({x: 0, y: 0, width: 640, height: 480});
+  assert.deepEqual([shot.width, shot.height], [1280, 960]);
+  // Sharp: only the scene's own colours, none blended by scaling up.
+  const colours = new Set();
+  for (let i = 0; i < shot.rgb.length; i += 3)
+    colours.add((shot.rgb[i] << 16) | (shot.rgb[i + 1] << 8) | shot.rgb[i + 2]);
+  assert.ok(colours.size <= 5, `${colours.size} colours`);
+  // Every other pixel: the start view, as the scene model has it.
+  const half = {width: 640, height: 480, rgb: Buffer.alloc(640 * 480 * 3)};
+  for (let y = 0; y < 480; y++)
+    for (let x = 0; x < 640; x++)
+      shot.rgb.copy(half.rgb, 3 * (y * 640 + x), 3 * ((2 * y + 1) * 1280 + 2 * x + 1),
+                    3 * ((2 * y + 1) * 1280 + 2 * x + 1) + 3);
+  const check = sceneCheck(half, [0, 2.5, 5], [0, 2.5, 0]);
+  assert.ok(check.ok, check.output);
+  await viewer.close();
+});
