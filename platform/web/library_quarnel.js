@@ -497,6 +497,12 @@ mergeInto(LibraryManager.library, {
   quarnel_enter_fullscreen__deps: ['$Quarnel', '$Asyncify'],
   quarnel_enter_fullscreen: function() {
     return Asyncify.handleSleep(function(wakeUp) {
+      // A touch screen whose browser has no full screen at all (an
+      // iPhone's) shows the view in the page, as large as the page allows.
+      if (!Quarnel.screen().requestFullscreen && Quarnel.touched) {
+        wakeUp(1);
+        return;
+      }
       Quarnel.askForPointer();
       Quarnel.askForFullscreen().then(function() {
         Quarnel.fullscreenWanted = true;

@@ -231,9 +231,10 @@ const goneDocument = /context|realm|destroyed|discarded|no such frame|navigat/i;
 // The viewer in a new tab.
 export class Viewer {
   // In a view of this size, at this device pixel ratio, with a touch
-  // screen (as a phone's) or not; at the site's path, or at another url.
+  // screen (as a phone's) or not; at the site's path, or at another url;
+  // with a script of the test's run first in each document (prepare).
   static async open(browser, server, {
-    path: pagePath = '/', url, width = 800, height = 600, ratio = 1, touch = false,
+    path: pagePath = '/', url, width = 800, height = 600, ratio = 1, touch = false, prepare,
   } = {}) {
     const page = await browser.newPage();
     const viewer = new Viewer(page);
@@ -249,6 +250,7 @@ export class Viewer {
         return ask(callback);
       };
     });
+    if (prepare) await page.evaluateOnNewDocument(prepare);
     page.on('console', (message) => viewer.console.push(message.text()));
     page.on('pageerror', (error) => viewer.errors.push(error.message));
     if (inChromium) await viewer.#chromiumContexts();

@@ -2,6 +2,7 @@
 // question by keyboard, the end by keyboard, what a screen reader is told,
 // the page opened as a file, and a windowed page that fits.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {describe, test} from 'node:test';
@@ -266,6 +267,20 @@ describe('a phone, by touch', () => {
               `walked and turned back: ${JSON.stringify(turned)} to ${JSON.stringify(after)}`);
     await viewer.close();
   });
+
+  test('without full screen in the browser, Yes shows the view in the page', async () => {
+    const viewer = await Viewer.open(session.browser, session.server, {
+      ...phone, prepare: () => { delete Element.prototype.requestFullscreen; },
+    });
+    await viewer.waitForDialog();
+    await viewer.tapButton('Yes');
+    await viewer.waitForDialogToClose();
+    await viewer.frames(3);
+    assert.equal(await viewer.evaluate(() => document.getElementById('dialog').hidden), true,
+                 'no question whether to run in a window');
+    assert.ok(violetCentre(await viewer.screenshot({x: 0, y: 0, width: 390, height: 292})).count > 1000);
+    await viewer.close();
+  });
 });
 
 test('at a pixel ratio of 2 the picture is drawn at the screen\'s own pixels', async () => {
@@ -288,4 +303,25 @@ test('at a pixel ratio of 2 the picture is drawn at the screen\'s own pixels', a
   const check = sceneCheck(half, [0, 2.5, 5], [0, 2.5, 0]);
   assert.ok(check.ok, check.output);
   await viewer.close();
+});
+
+test('a normal load says nothing in the console', async () => {
+  const viewer = await openWindowed(session);
+  await viewer.frames(5);
+  assert.deepEqual(viewer.console, []);
+  assert.deepEqual(viewer.errors, []);
+  await viewer.close();
+});
+
+test('the site is served gzipped where the browser takes it, from files the build wrote', async () => {
+  for (const name of ['index.html', 'quarnel.css', 'quarnel.js', 'quarnel.wasm', 'quarnel.svg']) {
+    const gzipped = await fetch(`${session.server.origin}/${name}`, {headers: {'Accept-Encoding': 'gzip'}});
+    assert.equal(gzipped.headers.get('content-encoding'), 'gzip', name);
+    const plain = await fetch(`${session.server.origin}/${name}`, {headers: {'Accept-Encoding': 'identity'}});
+    assert.equal(plain.headers.get('content-encoding'), null, name);
+    // fetch undoes the gzip: both give the file itself.
+    assert.deepEqual(Buffer.from(await gzipped.arrayBuffer()), fs.readFileSync(path.join(siteDir, name)));
+    assert.deepEqual(Buffer.from(await plain.arrayBuffer()), fs.readFileSync(path.join(siteDir, name)));
+    assert.ok(fs.existsSync(path.join(siteDir, `${name}.gz`)), `${name}.gz beside it`);
+  }
 });
