@@ -20,11 +20,10 @@ const std::string kAppId = "io.github.quarnel.Quarnel";
 // ImageMagick the build found, whichever its release calls it): what the
 // window's icon of that size must show.
 std::vector<unsigned char> Drawn_Icon(int size) {
-  const std::string command = "rsvg-convert -w " + std::to_string(size) +
-                              " -h " + std::to_string(size) + " '" +
-                              kPackaging + kAppId +
-                              ".svg' | '" QUARNEL_IMAGEMAGICK
-                              "' png:- -depth 8 RGBA:-";
+  const std::string command =
+      "rsvg-convert -w " + std::to_string(size) + " -h " +
+      std::to_string(size) + " '" + kPackaging + kAppId +
+      ".svg' | '" QUARNEL_IMAGEMAGICK "' png:- -depth 8 RGBA:-";
   std::vector<unsigned char> rgba;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     for (int byte; (byte = std::fgetc(pipe)) != EOF;)
