@@ -144,6 +144,13 @@ done
 
 print_plan
 scripts/install-deps.sh
+# The quick check first: a finding there stops the run before any build.
+# The Debian 13 stage's inner run skips it, as the tree was checked here
+# with the tools .clang-format is written for.
+if [ -z "${QUARNEL_SKIP_CHECK:-}" ]; then
+  echo "== check"
+  scripts/check.sh
+fi
 # Before any build is configured, so that the build has the desktop tests.
 if [[ " ${stages[*]} " == *" desktops "* ]]; then
   scripts/install-deps.sh desktops

@@ -24,6 +24,8 @@ linux_packages=(
   # screenshots, and a linter for the shell scripts
   xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils imagemagick
   shellcheck
+  # the quick check (scripts/check.sh): the code's formatting
+  clang-format
   # test: a real X server that changes modes, and window managers that
   # frame and focus windows each their own way: openbox, fluxbox (which maps
   # a window before its frame) and i3 (which tiles)

@@ -96,7 +96,8 @@ mkdir -p "$root/root/.npm"
 mount --bind "$cache/npm" "$root/root/.npm"
 exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  TERM=dumb CI="${CI:-}" NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
+  TERM=dumb CI="${CI:-}" QUARNEL_SKIP_CHECK=1 \
+  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
   bash -c 'update-ca-certificates >/dev/null && cd /root/quarnel &&
     ./test.sh "$@"' bash "$@"
 INSIDE

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The quick check, before every commit: no build, a few seconds.
+#   formatting       every C and C++ file of ours is as .clang-format
+#                    says (clang-format checks; it rewrites nothing)
+#   scripts          every shell script passes shellcheck
+#   includes         the system's includes run only downward
+#   win32 calls      every Win32 call is where each backend must have it
+# Prints what it finds and exits non-zero on any finding. As a git
+# pre-commit hook: ln -s ../../scripts/check.sh .git/hooks/pre-commit
+set -uo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.." || exit 2
+
+status=0
+step() {  # step NAME COMMAND…: runs it, quiet unless it finds something
+  local output
+  if output=$("${@:2}" 2>&1); then
+    echo "ok   $1"
+  else
+    echo "FAIL $1"
+    while IFS= read -r line; do echo "     $line"; done <<<"$output"
+    status=1
+  fi
+}
+
+for tool in clang-format shellcheck git; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "check.sh needs $tool (scripts/install-deps.sh installs it)" >&2
+    exit 2
+  fi
+done
+
+mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.c')
+mapfile -t scripts < <(git ls-files -- '*.sh' run.sh test.sh .ci/run)
+
+step formatting clang-format --dry-run --Werror "${sources[@]}"
+step scripts shellcheck "${scripts[@]}"
+step includes bash tests/structure/check-include-direction.sh .
+step "win32 calls" bash tests/structure/check-win32-calls.sh .
+exit "$status"
