@@ -22,15 +22,27 @@ step() {  # step NAME COMMAND…: runs it, quiet unless it finds something
   fi
 }
 
-for tool in clang-format shellcheck git; do
+for tool in clang-format shellcheck; do
   if ! command -v "$tool" >/dev/null; then
     echo "check.sh needs $tool (scripts/install-deps.sh installs it)" >&2
     exit 2
   fi
 done
 
-mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.c')
-mapfile -t scripts < <(git ls-files -- '*.sh' run.sh test.sh .ci/run)
+# The tree's own files: git's list, or, in a copy without git, every file
+# but the builds'.
+files() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -- "$@"
+  else
+    local patterns=() pattern
+    for pattern in "$@"; do patterns+=(-o -path "./$pattern"); done
+    find . -path './build*' -prune -o -path '*/node_modules' -prune \
+      -o -type f \( -false "${patterns[@]}" \) -print | sed 's|^\./||'
+  fi
+}
+mapfile -t sources < <(files '*.cpp' '*.h' '*.c')
+mapfile -t scripts < <(files '*.sh' run.sh test.sh .ci/run)
 
 step formatting clang-format --dry-run --Werror "${sources[@]}"
 step scripts shellcheck "${scripts[@]}"
