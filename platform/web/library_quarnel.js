@@ -16,17 +16,21 @@ mergeInto(LibraryManager.library, {
     held: {},
     // Until this time, the pointer lock is asked for again when the browser
     // drops it: F1 switches full screen, and the browser lets go of the
-    // pointer as the page leaves it, while the key's activation lasts.
+    // pointer as the page leaves it, while the key's activation lasts (some
+    // seconds). Once the lock is back, Escape lets it go as usual.
     keepPointerUntil: 0,
     // Full-screen changes under way: while the page changes size under the
     // pointer, Chromium reports a mouse motion of its own, from where the
     // pointer was before, which is no motion of the user's.
     settling: 0,
-    // The view's size at the last motion heard: once it has changed (full
-    // screen in or out), Firefox reports the locked pointer's jump from the
-    // old view's centre to the new one's as a motion, some frames later,
-    // which is no motion of the user's.
-    motionView: null,
+    // The view's size, and the one it had before its last change. Once it
+    // has changed (full screen in or out), Firefox reports the locked
+    // pointer's jump from the old view's centre to the new one's as a
+    // motion, some frames later, which is no motion of the user's: such a
+    // motion is left out for a while after each change.
+    view: null,
+    viewBefore: null,
+    viewChangedAt: -Infinity,
 
     canvas: function() { return document.getElementById('canvas'); },
     screen: function() { return document.getElementById('screen'); },
@@ -50,6 +54,7 @@ mergeInto(LibraryManager.library, {
     // of the screen's there, and the program's viewport is scaled to it, so
     // the picture is drawn at the screen's own pixels.
     fit: function() {
+      Quarnel.noteView();
       var canvas = Quarnel.canvas();
       var aspect = Quarnel.client.height / Quarnel.client.width;
       var full = document.fullscreenElement === Quarnel.screen();
@@ -134,7 +139,7 @@ mergeInto(LibraryManager.library, {
       if (event.type === 'keydown') {
         Quarnel.held[place] = key;
         if (event.key === 'F1' && Quarnel.holdsPointer())
-          Quarnel.keepPointerUntil = performance.now() + 1000;
+          Quarnel.keepPointerUntil = performance.now() + 4000;
       } else {
         delete Quarnel.held[place];
       }
@@ -210,6 +215,9 @@ mergeInto(LibraryManager.library, {
         return;
       }
       Quarnel.canvas().classList.toggle('held', Quarnel.holdsPointer());
+      if (document.pointerLockElement && performance.now() < Quarnel.keepPointerUntil &&
+          !document.fullscreenElement === !Quarnel.fullscreenWanted)
+        Quarnel.keepPointerUntil = 0;
       if (!document.pointerLockElement && !Quarnel.dialogOpen &&
           performance.now() < Quarnel.keepPointerUntil) {
         Quarnel.askForPointer();
@@ -318,12 +326,22 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    noteView: function() {
+      var now = [innerWidth, innerHeight];
+      if (Quarnel.view && now[0] === Quarnel.view[0] && now[1] === Quarnel.view[1]) return;
+      Quarnel.viewBefore = Quarnel.view;
+      Quarnel.view = now;
+      Quarnel.viewChangedAt = performance.now();
+    },
+
     isCentresJump: function(event) {
-      var was = Quarnel.motionView;
-      Quarnel.motionView = [innerWidth, innerHeight];
-      if (!was || (was[0] === innerWidth && was[1] === innerHeight)) return false;
-      return Math.abs(event.movementX - (was[0] - innerWidth) / 2) <= 1 &&
-             Math.abs(event.movementY - (was[1] - innerHeight) / 2) <= 1;
+      Quarnel.noteView();
+      var was = Quarnel.viewBefore, now = Quarnel.view;
+      if (!was || performance.now() - Quarnel.viewChangedAt > 1000) return false;
+      var jump = Math.abs(event.movementX - (was[0] - now[0]) / 2) <= 1 &&
+                 Math.abs(event.movementY - (was[1] - now[1]) / 2) <= 1;
+      if (jump) Quarnel.viewBefore = null;  // once
+      return jump;
     },
 
     onMouseMove: function(event) {

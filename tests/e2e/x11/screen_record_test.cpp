@@ -254,20 +254,17 @@ TEST_F(ScreenRecordTest, AfterEveryQuarnelIsKilledTheNextGivesTheDesktopBack) {
       ASSERT_TRUE(e2e::Wait_For_Mode(users));
     }
 
-    auto next = std::make_unique<Viewer_Process>(kViewer);
+    viewer_ = std::make_unique<Viewer_Process>(kViewer);
     const auto question = e2e::Wait_For_Window(kStartQuestion);
-    ASSERT_TRUE(question) << next->Errors();
+    ASSERT_TRUE(question) << viewer_->Errors();
     EXPECT_TRUE(e2e::Wait_For_Mode(users))
         << "at the question: " << Described(Monitors());
     e2e::Press_Key_In(*question, c.next_answer);
-    ASSERT_TRUE(e2e::Wait_For_Window(e2e::kTitle)) << next->Errors();
     if (std::string(c.next_answer) == "Return") {
-      ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << next->Errors();
+      ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
     }
-    ASSERT_TRUE(e2e::Poll(5, [&] {
-      return e2e::Cursor_Position().x == 320 && e2e::Cursor_Position().y == 240;
-    })) << "the viewer never took the pointer";
-    Expect_Escape_Gives_Back(*next, users);
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    Expect_Escape_Gives_Back(*viewer_, users);
   }
 }
 
@@ -295,11 +292,11 @@ TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
   }
   ASSERT_TRUE(reused) << "no program got window " << dead_holder;
 
-  auto next = Start_Answering("Return");
-  ASSERT_TRUE(next);
-  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << next->Errors();
+  viewer_ = Start_Answering("Return");
+  ASSERT_TRUE(viewer_);
+  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
-  Expect_Escape_Gives_Back(*next, kDesktopMode);
+  Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
 }
 
 // A user ends the stray-looking quarnel-guard while the viewer is
@@ -318,18 +315,13 @@ TEST_F(ScreenRecordTest, AGuardianKilledAloneIsReplaced) {
   kill(guardian, SIGKILL);
   ASSERT_TRUE(e2e::Wait_Until_Ended({guardian}));
 
-  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
   EXPECT_TRUE(e2e::Wait_For_Mode(kDesktopMode))
       << Described(Monitors()) << "; " << viewer_->Errors();
-  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
-  ASSERT_TRUE(e2e::Poll(5, [&] {
-    return e2e::Cursor_Position().x == 320 && e2e::Cursor_Position().y == 240;
-  }));
-  ASSERT_TRUE(e2e::Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
   EXPECT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
   EXPECT_FALSE(e2e::Find_Window("OPENGL")) << "the fallback question was asked";
   EXPECT_NE(Guardian_Of(*viewer_), guardian);
-  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
 }
 
