@@ -28,6 +28,22 @@ bool Has_Focus(const Viewer_Process& viewer) {
   return std::atoi(pid.c_str()) == viewer.Process_Id();
 }
 
+std::unique_ptr<Viewer_Process> Start_Answering(
+    const std::vector<std::string>& command, const std::string& key) {
+  auto viewer = std::make_unique<Viewer_Process>(command);
+  const auto question = Wait_For_Window(kStartQuestion);
+  if (!question) {
+    ADD_FAILURE() << "no start question; stderr: " << viewer->Errors();
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Press_Key_In(*question, key);
+    if (Wait_Until_Gone(kStartQuestion, 1)) return viewer;
+  }
+  ADD_FAILURE() << "the start question took no " << key;
+  return nullptr;
+}
+
 void Viewer_Fixture::Start_Xvfb(const std::string& screen) {
   xvfb_ = std::make_unique<test_support::Xvfb_Server>(screen);
   ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";

@@ -33,6 +33,12 @@ test_support::Pixel_Source Client_Area(const Screenshot& shot, int left = 0,
 // Whether the viewer's window has the keyboard focus: keys go there.
 bool Has_Focus(const Viewer_Process& viewer);
 
+// Starts another viewer with this command, beside the fixture's, and
+// answers its start question with the key; null, with the failure recorded,
+// when the question never went.
+std::unique_ptr<Viewer_Process> Start_Answering(
+    const std::vector<std::string>& command, const std::string& key);
+
 class Viewer_Fixture : public ::testing::Test {
  protected:
   // A private Xvfb with this screen, as DISPLAY, the pointer where the

@@ -167,23 +167,6 @@ std::vector<long> Record_Words(const Randr_Ids& ids, RRMode desktop_mode,
 
 class ScreenRecordTest : public e2e::Viewer_Fixture {
  protected:
-  // Starts a viewer of its own and answers its start question with the key;
-  // null, with the failure recorded, when the question never went.
-  std::unique_ptr<Viewer_Process> Start_Answering(const std::string& key) {
-    auto viewer = std::make_unique<Viewer_Process>(kViewer);
-    const auto question = e2e::Wait_For_Window(kStartQuestion);
-    if (!question) {
-      ADD_FAILURE() << "no start question; stderr: " << viewer->Errors();
-      return nullptr;
-    }
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      e2e::Press_Key_In(*question, key);
-      if (e2e::Wait_Until_Gone(kStartQuestion, 1)) return viewer;
-    }
-    ADD_FAILURE() << "the start question took no " << key;
-    return nullptr;
-  }
-
   // The viewer's display guardian: its one child.
   static int Guardian_Of(const Viewer_Process& viewer) {
     int guardian = -1;
@@ -240,7 +223,7 @@ TEST_F(ScreenRecordTest, AfterEveryQuarnelIsKilledTheNextGivesTheDesktopBack) {
     if (Stopped()) return;
     std::vector<std::unique_ptr<Viewer_Process>> killed;
     for (int i = 0; i < c.viewers_killed; ++i) {
-      killed.push_back(Start_Answering("Return"));
+      killed.push_back(e2e::Start_Answering(kViewer, "Return"));
       ASSERT_TRUE(killed.back());
       ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << killed.back()->Errors();
     }
@@ -274,7 +257,7 @@ TEST_F(ScreenRecordTest, AfterEveryQuarnelIsKilledTheNextGivesTheDesktopBack) {
 TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
   Start_Xorg();
   if (Stopped()) return;
-  auto killed = Start_Answering("Return");
+  auto killed = e2e::Start_Answering(kViewer, "Return");
   ASSERT_TRUE(killed);
   ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << killed->Errors();
   const std::vector<long> holders = Other_Client().Read_Root(kHolders);
@@ -292,7 +275,7 @@ TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
   }
   ASSERT_TRUE(reused) << "no program got window " << dead_holder;
 
-  viewer_ = Start_Answering("Return");
+  viewer_ = e2e::Start_Answering(kViewer, "Return");
   ASSERT_TRUE(viewer_);
   ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
@@ -306,7 +289,7 @@ TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
 TEST_F(ScreenRecordTest, AGuardianKilledAloneIsReplaced) {
   Start_Xorg();
   if (Stopped()) return;
-  viewer_ = Start_Answering("Return");
+  viewer_ = e2e::Start_Answering(kViewer, "Return");
   ASSERT_TRUE(viewer_);
   ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
@@ -355,7 +338,7 @@ TEST_F(ScreenRecordTest, ChangesTheUserMadeDuringFullscreenStay) {
       ASSERT_TRUE(Xrandr(std::string("--addmode DUMMY1 ") + mode));
     ASSERT_TRUE(Xrandr("--output DUMMY1 --mode 1024x768 --pos 1024x0"));
     ASSERT_TRUE(Xrandr("--output DUMMY0 --primary"));
-    viewer_ = Start_Answering("Return");
+    viewer_ = e2e::Start_Answering(kViewer, "Return");
     ASSERT_TRUE(viewer_);
     const std::vector<Monitor> fullscreen = {
         {"DUMMY0", 0, 0, 640, 480, true},
@@ -447,7 +430,7 @@ TEST_F(ScreenRecordTest, RecordsWrittenByOthersAreNotTrusted) {
                      {static_cast<long>(holder), 1, 2});
     other.Write_Root(kRecord, XA_CARDINAL, c.record(ids));
 
-    viewer_ = Start_Answering(c.fullscreen ? "Return" : "Escape");
+    viewer_ = e2e::Start_Answering(kViewer, c.fullscreen ? "Return" : "Escape");
     ASSERT_TRUE(viewer_);
     ASSERT_TRUE(e2e::Wait_For_Mode(c.fullscreen ? kViewerMode : kDesktopMode))
         << viewer_->Errors();

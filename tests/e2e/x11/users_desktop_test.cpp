@@ -56,23 +56,6 @@ bool Mode_Stays(Size mode) {
 
 class UsersDesktopTest : public e2e::Viewer_Fixture {
  protected:
-  // Starts a viewer of its own and answers its start question with the key;
-  // null, with the failure recorded, when the question never went.
-  std::unique_ptr<Viewer_Process> Start_Answering(const std::string& key) {
-    auto viewer = std::make_unique<Viewer_Process>(kViewer);
-    const auto question = e2e::Wait_For_Window(kStartQuestion);
-    if (!question) {
-      ADD_FAILURE() << "no start question; stderr: " << viewer->Errors();
-      return nullptr;
-    }
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      e2e::Press_Key_In(*question, key);
-      if (e2e::Wait_Until_Gone(kStartQuestion, 1)) return viewer;
-    }
-    ADD_FAILURE() << "the start question took no " << key;
-    return nullptr;
-  }
-
   std::unique_ptr<e2e::Window_Manager> window_manager_;
 };
 
@@ -119,13 +102,14 @@ TEST_F(UsersDesktopTest, TwoViewersLeaveTheUsersModeWhateverTheOrder) {
         window_manager_ = std::make_unique<e2e::Window_Manager>();
         ASSERT_EQ(window_manager_->problem(), "");
       }
-      auto a = Start_Answering(c.a_fullscreen ? "Return" : "Escape");
+      auto a =
+          e2e::Start_Answering(kViewer, c.a_fullscreen ? "Return" : "Escape");
       ASSERT_TRUE(a);
       if (c.a_fullscreen) {
         ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << a->Errors();
       }
       ASSERT_TRUE(e2e::Wait_For_Window(e2e::kTitle));
-      auto b = Start_Answering("Return");
+      auto b = e2e::Start_Answering(kViewer, "Return");
       ASSERT_TRUE(b);
       ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << b->Errors();
       // A full-screen shows the same picture: B's window is known by the
