@@ -24,10 +24,11 @@ mergeInto(LibraryManager.library, {
     // pointer was before, which is no motion of the user's.
     settling: 0,
     // The view's size, and the one it had before its last change. Once it
-    // has changed (full screen in or out), Firefox reports the locked
-    // pointer's jump from the old view's centre to the new one's as a
-    // motion, some frames later, which is no motion of the user's: such a
-    // motion is left out for a while after each change.
+    // has changed (full screen in or out), Firefox reports motions of its
+    // own as it moves the locked pointer to the new view's centre, some
+    // frames later, which are no motion of the user's: every motion is left
+    // out for a moment after each change, and the jump between the two
+    // centres for a second.
     view: null,
     viewBefore: null,
     viewChangedAt: -Infinity,
@@ -329,15 +330,17 @@ mergeInto(LibraryManager.library, {
     noteView: function() {
       var now = [innerWidth, innerHeight];
       if (Quarnel.view && now[0] === Quarnel.view[0] && now[1] === Quarnel.view[1]) return;
+      if (Quarnel.view) Quarnel.viewChangedAt = performance.now();
       Quarnel.viewBefore = Quarnel.view;
       Quarnel.view = now;
-      Quarnel.viewChangedAt = performance.now();
     },
 
-    isCentresJump: function(event) {
+    isBrowsersOwnMotion: function(event) {
       Quarnel.noteView();
       var was = Quarnel.viewBefore, now = Quarnel.view;
-      if (!was || performance.now() - Quarnel.viewChangedAt > 1000) return false;
+      var since = performance.now() - Quarnel.viewChangedAt;
+      if (since < 300) return true;
+      if (!was || since > 1000) return false;
       var jump = Math.abs(event.movementX - (was[0] - now[0]) / 2) <= 1 &&
                  Math.abs(event.movementY - (was[1] - now[1]) / 2) <= 1;
       if (jump) Quarnel.viewBefore = null;  // once
@@ -345,7 +348,7 @@ mergeInto(LibraryManager.library, {
     },
 
     onMouseMove: function(event) {
-      if (Quarnel.isCentresJump(event)) return;
+      if (Quarnel.isBrowsersOwnMotion(event)) return;
       if (!Quarnel.holdsPointer() || Quarnel.settling > 0) return;
       Quarnel.motion.x += event.movementX;
       Quarnel.motion.y += event.movementY;
