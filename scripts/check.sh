@@ -5,6 +5,8 @@
 #   scripts          every shell script passes shellcheck
 #   includes         the system's includes run only downward
 #   win32 calls      every Win32 call is where each backend must have it
+#   page events      the browser page's events are numbered alike in C and
+#                    in JavaScript
 # Prints what it finds and exits non-zero on any finding. As a git
 # pre-commit hook: ln -s ../../scripts/check.sh .git/hooks/pre-commit
 set -uo pipefail
@@ -48,4 +50,5 @@ step formatting clang-format --dry-run --Werror "${sources[@]}"
 step scripts shellcheck "${scripts[@]}"
 step includes bash tests/structure/check-include-direction.sh .
 step "win32 calls" bash tests/structure/check-win32-calls.sh .
+step "page events" bash tests/structure/check-page-events.sh .
 exit "$status"

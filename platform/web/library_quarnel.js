@@ -36,6 +36,11 @@ mergeInto(LibraryManager.library, {
     canvas: function() { return document.getElementById('canvas'); },
     screen: function() { return document.getElementById('screen'); },
 
+    // The page's events, as the backend's Page_Event_Type numbers them
+    // (web.h; tests/structure/check-page-events.sh holds the two lists
+    // together).
+    pageEvents: {keyDown: 1, keyUp: 2, focus: 3, hidden: 4},
+
     queue: function(type, a, b, c) { Quarnel.events.push([type, a || 0, b || 0, c || 0]); },
 
     // The focus: the pointer held by the canvas, or, on a touch screen,
@@ -144,7 +149,8 @@ mergeInto(LibraryManager.library, {
       } else {
         delete Quarnel.held[place];
       }
-      Quarnel.queue(event.type === 'keydown' ? 1 : 2, key[0], key[1],
+      var type = event.type === 'keydown' ? 'keyDown' : 'keyUp';
+      Quarnel.queue(Quarnel.pageEvents[type], key[0], key[1],
                     latin | (event.repeat ? 2 : 0));
     },
 
@@ -153,7 +159,7 @@ mergeInto(LibraryManager.library, {
     releaseKeys: function() {
       for (var place in Quarnel.held) {
         var key = Quarnel.held[place];
-        Quarnel.queue(2, key[0], key[1], key[2]);
+        Quarnel.queue(Quarnel.pageEvents.keyUp, key[0], key[1], key[2]);
       }
       Quarnel.held = {};
     },
@@ -161,7 +167,7 @@ mergeInto(LibraryManager.library, {
     // The focus as the page has it now, told to the program.
     tellFocus: function() {
       if (!Quarnel.holdsPointer()) Quarnel.releaseKeys();
-      Quarnel.queue(3, Quarnel.holdsPointer() ? 1 : 0);
+      Quarnel.queue(Quarnel.pageEvents.focus, Quarnel.holdsPointer() ? 1 : 0);
     },
 
     // Asks for the pointer, and for full screen where the program has it,
@@ -240,7 +246,7 @@ mergeInto(LibraryManager.library, {
 
     onVisibilityChange: function() {
       if (document.hidden) Quarnel.touched = false;
-      Quarnel.queue(4, document.hidden ? 1 : 0);
+      Quarnel.queue(Quarnel.pageEvents.hidden, document.hidden ? 1 : 0);
       Quarnel.tellFocus();
     },
 
@@ -313,7 +319,7 @@ mergeInto(LibraryManager.library, {
         var code = letter.charCodeAt(0);
         if (wanted) Quarnel.held['touch' + letter] = [code, code, 1];
         else delete Quarnel.held['touch' + letter];
-        Quarnel.queue(wanted ? 1 : 2, code, code, 1);
+        Quarnel.queue(Quarnel.pageEvents[wanted ? 'keyDown' : 'keyUp'], code, code, 1);
       });
     },
 

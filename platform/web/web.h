@@ -19,7 +19,9 @@ struct HGLRC__ {
 
 namespace web_backend {
 
-// What the page tells the backend, one event at a time.
+// What the page tells the backend, one event at a time. The page numbers
+// them alike (Quarnel.pageEvents, library_quarnel.js; checked by
+// tests/structure/check-page-events.sh).
 enum Page_Event_Type {
   kKeyDown = 1,  // a: the key's code by what it types, b: by its place,
   kKeyUp = 2,    // c: bit 0 the layout types Latin letters, bit 1 repeat
