@@ -4,9 +4,13 @@
 
 namespace win32_model {
 
+// Found among the live windows' own, never read through the handle: a
+// device context kept after its window went is freed memory.
 bool Is_Live_Device_Context(HDC hdc) {
-  return hdc && Find_Window(hdc->window) &&
-         Registered(hdc->window)->device_context == hdc;
+  if (!hdc) return false;
+  for (const Window* window : Model().windows)
+    if (window->device_context == hdc) return true;
+  return false;
 }
 
 }  // namespace win32_model

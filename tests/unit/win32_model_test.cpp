@@ -733,11 +733,20 @@ TEST_F(Win32ModelDeviceContextTest, EachWindowKeepsOneOfItsOwn) {
   EXPECT_EQ(ReleaseDC(nullptr, first), 0);
 }
 
+// A device context kept after its window went is no longer live, and the
+// calls on it fail, as on Windows; it is never read (the sanitize stage
+// sees a read of its freed memory).
 TEST_F(Win32ModelDeviceContextTest, GoesWithItsWindow) {
+  const HDC kept = GetDC(second_);
   ASSERT_TRUE(DestroyWindow(second_));
   EXPECT_EQ(GetDC(second_), nullptr);
   EXPECT_EQ(GetDC(nullptr), nullptr);
   EXPECT_TRUE(win32_model::Is_Live_Device_Context(GetDC(first_)));
+  EXPECT_FALSE(win32_model::Is_Live_Device_Context(kept));
+  PIXELFORMATDESCRIPTOR pfd = {};
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  EXPECT_EQ(ChoosePixelFormat(kept, &pfd), 0);
 }
 
 TEST_F(Win32ModelDeviceContextTest, OnlyTheModelsOwnAreLive) {
