@@ -23,15 +23,16 @@ mergeInto(LibraryManager.library, {
     // pointer, Chromium reports a mouse motion of its own, from where the
     // pointer was before, which is no motion of the user's.
     settling: 0,
-    // The view's size, and the one it had before its last change. Once it
-    // has changed (full screen in or out), Firefox reports motions of its
-    // own as it moves the locked pointer to the new view's centre, some
-    // frames later, which are no motion of the user's: every motion is left
-    // out for a moment after each change, and the jump between the two
-    // centres for a second.
+    // The view's size, and the one it had before its last change. After
+    // full screen comes or goes, Firefox reports motions of its own as it
+    // moves the locked pointer to the new view's centre, some frames later,
+    // which are no motion of the user's: every motion is left out for a
+    // moment after each full-screen change, and the jump between the two
+    // centres for a second after the view's size changed.
     view: null,
     viewBefore: null,
     viewChangedAt: -Infinity,
+    fullscreenChangedAt: -Infinity,
 
     canvas: function() { return document.getElementById('canvas'); },
     screen: function() { return document.getElementById('screen'); },
@@ -233,6 +234,7 @@ mergeInto(LibraryManager.library, {
     },
 
     onFullscreenChange: function() {
+      Quarnel.fullscreenChangedAt = performance.now();
       // Leaving full screen through the browser is switching away.
       if (!document.fullscreenElement && Quarnel.fullscreenWanted &&
           document.pointerLockElement) {
@@ -344,9 +346,8 @@ mergeInto(LibraryManager.library, {
     isBrowsersOwnMotion: function(event) {
       Quarnel.noteView();
       var was = Quarnel.viewBefore, now = Quarnel.view;
-      var since = performance.now() - Quarnel.viewChangedAt;
-      if (since < 300) return true;
-      if (!was || since > 1000) return false;
+      if (performance.now() - Quarnel.fullscreenChangedAt < 300) return true;
+      if (!was || performance.now() - Quarnel.viewChangedAt > 1000) return false;
       var jump = Math.abs(event.movementX - (was[0] - now[0]) / 2) <= 1 &&
                  Math.abs(event.movementY - (was[1] - now[1]) / 2) <= 1;
       if (jump) Quarnel.viewBefore = null;  // once

@@ -561,6 +561,9 @@ export async function openAnswering(session, button, options) {
   await viewer.waitForDialog();
   await viewer.clickButton(button);
   await viewer.waitForDialogToClose();
+  // The click's pointer lock may come some frames later on a busy machine;
+  // the view takes the mouse's motion from the frame after it.
+  await viewer.waitFor(() => document.pointerLockElement?.id === 'canvas');
   await viewer.frames(3);
   return viewer;
 }
