@@ -29,10 +29,12 @@ mergeInto(LibraryManager.library, {
     // which are no motion of the user's: every motion is left out for a
     // moment after each full-screen change, and the jump between the two
     // centres for a second after the view's size changed.
+    // (Times are null until the first change: emscripten writes this object
+    // out as JSON, which has no -Infinity.)
     view: null,
     viewBefore: null,
-    viewChangedAt: -Infinity,
-    fullscreenChangedAt: -Infinity,
+    viewChangedAt: null,
+    fullscreenChangedAt: null,
 
     canvas: function() { return document.getElementById('canvas'); },
     screen: function() { return document.getElementById('screen'); },
@@ -343,11 +345,14 @@ mergeInto(LibraryManager.library, {
       Quarnel.view = now;
     },
 
+    // Whether at most so many milliseconds have passed since a time noted.
+    within: function(time, ms) { return time !== null && performance.now() - time < ms; },
+
     isBrowsersOwnMotion: function(event) {
       Quarnel.noteView();
       var was = Quarnel.viewBefore, now = Quarnel.view;
-      if (performance.now() - Quarnel.fullscreenChangedAt < 300) return true;
-      if (!was || performance.now() - Quarnel.viewChangedAt > 1000) return false;
+      if (Quarnel.within(Quarnel.fullscreenChangedAt, 300)) return true;
+      if (!was || !Quarnel.within(Quarnel.viewChangedAt, 1000)) return false;
       var jump = Math.abs(event.movementX - (was[0] - now[0]) / 2) <= 1 &&
                  Math.abs(event.movementY - (was[1] - now[1]) / 2) <= 1;
       if (jump) Quarnel.viewBefore = null;  // once
