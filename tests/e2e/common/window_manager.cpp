@@ -50,6 +50,20 @@ constexpr char kI3Config[] =
     "default_floating_border none\n"
     "focus_follows_mouse no\n";
 
+// fluxbox's resource file, where it finds one, with what it lacks taken
+// from its defaults. Its style's wallpaper is left out: where no wallpaper
+// setter is installed (a bare Debian 13), fluxbox shows an error window
+// instead, which takes the focus.
+void Write_Fluxbox_Init(const std::string& home, const std::string& more) {
+  const std::string folder = home + "/.fluxbox";
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder + "/overlay") << "background: none\n";
+  std::ofstream(folder + "/init")
+      << "session.configVersion: 13\n"
+      << "session.styleOverlay: " << folder << "/overlay\n"
+      << more;
+}
+
 std::vector<std::string> Command_For(Window_Manager_Kind kind,
                                      const std::string& home) {
   if (home.empty()) return {"true"};  // no place for its files: not started
@@ -57,19 +71,11 @@ std::vector<std::string> Command_For(Window_Manager_Kind kind,
     case Window_Manager_Kind::kOpenbox:
       return {"openbox", "--sm-disable"};
     case Window_Manager_Kind::kFluxbox:
-      // It writes its default configuration into $HOME/.fluxbox at first
-      // start, and reads it from there.
+      Write_Fluxbox_Init(home, "");
       return {"fluxbox"};
-    case Window_Manager_Kind::kFluxboxNotFocusingNewWindows: {
-      // Its resource file, where it finds one, with what it lacks taken
-      // from its defaults.
-      const std::string folder = home + "/.fluxbox";
-      std::filesystem::create_directory(folder);
-      std::ofstream(folder + "/init") << "session.configVersion: 13\n"
-                                         "session.screen0.focusNewWindows: "
-                                         "false\n";
+    case Window_Manager_Kind::kFluxboxNotFocusingNewWindows:
+      Write_Fluxbox_Init(home, "session.screen0.focusNewWindows: false\n");
       return {"fluxbox"};
-    }
     case Window_Manager_Kind::kI3: {
       const std::string config = home + "/i3-config";
       std::ofstream(config) << kI3Config;
