@@ -22,7 +22,7 @@ cd "$(dirname "$0")"
 # Rough figures from a 2-core machine, for the plan: what a stage takes, and
 # what it downloads on a fresh Debian machine.
 declare -A stage_time=([plain]="4 min" [desktops]="1 min" [sanitize]="3 min"
-  [fuzz]="1 min" [windows]="2 min" [web]="2.5 min" [trixie]="10 min, the first run a few more")
+  [fuzz]="1 min" [windows]="2 min" [web]="2.5 min" [trixie]="14 min, the first run a few more")
 declare -A stage_download=([plain]="about 340 MB of packages"
   [desktops]="about 120 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
   [fuzz]="nothing more" [windows]="about 165 MB more (MinGW-w64, Wine)"
