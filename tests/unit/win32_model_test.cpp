@@ -426,7 +426,8 @@ std::vector<Activate_Seen> Activations_Seen() {
   return seen;
 }
 
-class Win32ModelActivationTest : public Fresh_Model<::testing::Test> {
+// Two windows of one class, the first made first.
+class Two_Windows : public Fresh_Model<::testing::Test> {
  protected:
   void SetUp() override {
     Fresh_Model::SetUp();
@@ -437,6 +438,8 @@ class Win32ModelActivationTest : public Fresh_Model<::testing::Test> {
   HWND first_ = nullptr;
   HWND second_ = nullptr;
 };
+
+class Win32ModelActivationTest : public Two_Windows {};
 
 TEST_F(Win32ModelActivationTest, ActivatingTellsTheWindowOnceAndAtOnce) {
   win32_model::Activate_Now(first_);
@@ -705,17 +708,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Device contexts and the one pixel format.
 
-class Win32ModelDeviceContextTest : public Fresh_Model<::testing::Test> {
- protected:
-  void SetUp() override {
-    Fresh_Model::SetUp();
-    ASSERT_NE(Register("First", First_Procedure), 0);
-    first_ = Make_Window("First");
-    second_ = Make_Window("First");
-  }
-  HWND first_ = nullptr;
-  HWND second_ = nullptr;
-};
+class Win32ModelDeviceContextTest : public Two_Windows {};
 
 TEST_F(Win32ModelDeviceContextTest, EachWindowKeepsOneOfItsOwn) {
   const HDC first = GetDC(first_);
