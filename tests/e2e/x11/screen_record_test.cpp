@@ -167,6 +167,14 @@ std::vector<long> Record_Words(const Randr_Ids& ids, RRMode desktop_mode,
 
 class ScreenRecordTest : public e2e::Viewer_Fixture {
  protected:
+  // The fixture's viewer, answered Yes: at the viewer's mode, drawn.
+  void Start_Fullscreen_Viewer() {
+    viewer_ = e2e::Start_Answering(kViewer, "Return");
+    ASSERT_TRUE(viewer_);
+    ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  }
+
   // The viewer's display guardian: its one child.
   static int Guardian_Of(const Viewer_Process& viewer) {
     int guardian = -1;
@@ -275,10 +283,7 @@ TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
   }
   ASSERT_TRUE(reused) << "no program got window " << dead_holder;
 
-  viewer_ = e2e::Start_Answering(kViewer, "Return");
-  ASSERT_TRUE(viewer_);
-  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
-  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  ASSERT_NO_FATAL_FAILURE(Start_Fullscreen_Viewer());
   Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
 }
 
@@ -289,10 +294,7 @@ TEST_F(ScreenRecordTest, ADeadHoldersWindowIdCameToAnotherProgram) {
 TEST_F(ScreenRecordTest, AGuardianKilledAloneIsReplaced) {
   Start_Xorg();
   if (Stopped()) return;
-  viewer_ = e2e::Start_Answering(kViewer, "Return");
-  ASSERT_TRUE(viewer_);
-  ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
-  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  ASSERT_NO_FATAL_FAILURE(Start_Fullscreen_Viewer());
   const int guardian = Guardian_Of(*viewer_);
   ASSERT_GT(guardian, 0);
   kill(guardian, SIGKILL);
