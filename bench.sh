@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds in Release and runs the frame-loop benchmark: the viewer's
-# loop through our SDL2 layer (A) against a bare SDL2 + GL loop (B), in turns
+# loop through our SDL2 backend (A) against a bare SDL2 + GL loop (B), in turns
 # on one private Xvfb at 640x480. Prints the table and writes
 # build-bench/bench.json. Then the browser build's figures, in headless
 # Chromium and in headless Firefox ESR (bench/web_bench.mjs), into

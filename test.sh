@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, stage by stage:
-#   plain      the unit, script, GL, layer, end-to-end and package tests
+#   plain      the unit, script, GL, backend, end-to-end and package tests
 #              (the .deb built and checked by lintian, and installed,
 #              run and removed where this runs as root)
 #   desktops   the viewer on headless sway, mutter and KWin, one desktop
@@ -85,9 +85,9 @@ stage_sanitize() {
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L 'unit|gl'
 
-  echo "== sanitize: the SDL2 layer, and the program end to end"
-  cmake --build build-sanitize --target sdl_layer_tests xwayland_layer_tests \
-    keyboard_layout_tests message_box_tests quarnel e2e_tests wayland_tests
+  echo "== sanitize: the SDL2 backend, and the program end to end"
+  cmake --build build-sanitize --target sdl_backend_tests xwayland_backend_tests \
+    keyboard_layout_tests message_box_tests quarnel e2e_tests xwayland_tests
   # Every process writes its reports here, the viewer and its children too,
   # which no test's exit code would show.
   local reports=$PWD/build-sanitize/reports
@@ -95,7 +95,7 @@ stage_sanitize() {
   mkdir -p "$reports"
   ASAN_OPTIONS+=:log_path=$reports/asan
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-  run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L layer
+  run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L backend
   # SDL_Quit at the viewer's end unloads Mesa's driver, and the leak checker
   # could then no longer place the driver's own allocations (it would call
   # them leaks of unknown origin): the viewer gets the driver preloaded,

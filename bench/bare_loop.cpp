@@ -1,5 +1,5 @@
-// Loop B: the same frames without our layer. An SDL2 window and GL context
-// made directly, with the attributes and window flags the layer uses for
+// Loop B: the same frames without our backend. An SDL2 window and GL context
+// made directly, with the attributes and window flags the backend uses for
 // the viewer's 640 x 480 window; SDL's events pumped; the scene drawn by
 // the same DrawGLScene; and SDL's swap.
 #include <GL/gl.h>
@@ -34,7 +34,7 @@ void Set_Viewer_Attributes() {
 bool Open_Window() {
   Set_Viewer_Attributes();
   // A resizable window at the top-left corner, hidden until the context is
-  // current, as the layer makes it.
+  // current, as the backend makes it.
   window = SDL_CreateWindow(
       kTitle, 0, 0, kWidth, kHeight,
       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

@@ -1,4 +1,4 @@
-// Runs loop A (the viewer through our layer) and loop B (a bare SDL2 + GL
+// Runs loop A (the viewer through our backend) and loop B (a bare SDL2 + GL
 // loop) on one private Xvfb, in turns so that the machine's noise falls on
 // both alike, and reports frame rate, A's frame split, start-up to the first
 // swapped frame and peak RSS, as a table and as JSON.

@@ -95,7 +95,8 @@ void Print_Table(const Bench_Results& r) {
   const double rss_ratio =
       Ratio(Median(a.peak_rss_mib), Median(b.peak_rss_mib));
 
-  std::printf("\nA = viewer through the SDL2 layer, B = bare SDL2 + GL loop\n");
+  std::printf(
+      "\nA = viewer through the SDL2 backend, B = bare SDL2 + GL loop\n");
   std::printf("%s; %s; %s; Xvfb %s\n", r.cpu.c_str(), r.gl_renderer.c_str(),
               r.gl_version.c_str(), r.screen.c_str());
   std::printf("%d rounds of %.1f s per loop, %d start-ups each; %s\n\n",

@@ -1,7 +1,7 @@
 // What the two benchmark loops share: their command line, the clock that
 // splits a frame into phases, and the key=value lines they report to the
-// driver on standard output. Nothing here touches SDL, GL or our layer, so
-// the bare loop stays free of the layer.
+// driver on standard output. Nothing here touches SDL, GL or our backend, so
+// the bare loop stays free of the backend.
 #pragma once
 
 #include <array>

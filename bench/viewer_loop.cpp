@@ -1,5 +1,5 @@
 // Loop A: the viewer's frame as WinMain makes it, on a window from
-// CreateGLWindow through our SDL2 layer. Each frame is a PeekMessageA pass
+// CreateGLWindow through our SDL2 backend. Each frame is a PeekMessageA pass
 // that empties the queue, Keyboard_Input, Mouse_Move, DrawGLScene and
 // SwapBuffers, as in the main loop.
 #include <SDL.h>

@@ -21,7 +21,7 @@ function(quarnel_icon_png size out)
   set(${out} ${png} PARENT_SCOPE)
 endfunction()
 
-# A C++ source that defines sdl_layer::App_Icon(): the icon's pixels at
+# A C++ source that defines sdl_backend::App_Icon(): the icon's pixels at
 # each size given, as 8-bit RGBA rows, top row first.
 function(quarnel_icon_pixels_source source)
   set(raws)

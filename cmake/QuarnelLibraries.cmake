@@ -1,5 +1,5 @@
-# The system's code, compiled once and linked with whichever platform stands
-# behind the Win32 calls: Windows itself, our SDL2 layer, or the test fake.
+# The system's code, compiled once and linked with whichever backend stands
+# behind the Win32 calls: Windows itself, our SDL2 backend, or the test fake.
 
 # The camera, and the one camera that the viewer walks with.
 add_library(quarnel_camera STATIC camera/camera.cpp camera/camera_position.cpp

@@ -2,7 +2,8 @@
 //
 // On Windows this is <windows.h>. Everywhere else it declares the small
 // subset of Win32 that the viewer calls, with Win32's values; the calls are
-// provided by our SDL2 layer in the program and by a fake in unit tests.
+// provided by one of our backends in the program (SDL2 on Linux, the browser
+// backend on the web) and by a fake in unit tests.
 #pragma once
 
 #ifdef _WIN32

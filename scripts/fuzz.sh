@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-# The viewer against the fake platform; our layer's queue on SDL's dummy
+# The viewer against the fake platform; our backend's queue on SDL's dummy
 # video driver.
 targets=(fake_platform sdl_queue)
 

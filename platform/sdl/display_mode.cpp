@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
@@ -37,26 +37,26 @@ std::optional<SDL_DisplayMode> Find_Mode(int display, const DEVMODEA& wanted,
 
 // As on Windows, the mode is the primary monitor's; the others keep theirs.
 std::optional<SDL_DisplayMode> Find_Display_Mode(const DEVMODEA& wanted) {
-  const int primary = sdl_layer::Primary_Display_Index();
+  const int primary = sdl_backend::Primary_Display_Index();
   if (auto exact = Find_Mode(primary, wanted, /*match_depth=*/true))
     return exact;
   return Find_Mode(primary, wanted, /*match_depth=*/false);
 }
 
 void Leave_Fullscreen() {
-  for (HWND window : sdl_layer::Windows())
+  for (HWND window : sdl_backend::Windows())
     if ((SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN) &&
         SDL_SetWindowFullscreen(window->sdl_window, 0) != 0)
-      sdl_layer::Report_Refusal("ChangeDisplaySettingsA",
-                                "SDL_SetWindowFullscreen", SDL_GetError());
+      sdl_backend::Report_Refusal("ChangeDisplaySettingsA",
+                                  "SDL_SetWindowFullscreen", SDL_GetError());
 }
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Follow_Fullscreen_Focus(HWND window) {
-  Layer_State& state = State();
+  Backend_State& state = State();
   if (!window->fullscreen || On_Xwayland() || !state.fullscreen_mode) return;
   if (window->activation.focused && !state.holds_screen) {
     state.holds_screen =
@@ -75,17 +75,17 @@ const SDL_DisplayMode* Fullscreen_Mode() {
   return mode ? &*mode : nullptr;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
-  sdl_layer::Layer_State& state = sdl_layer::State();
+  sdl_backend::Backend_State& state = sdl_backend::State();
   if (!lpDevMode) {
     state.fullscreen_mode.reset();
     // XWayland only scales our own full-screen window, and SDL leaving
     // full-screen ends that. Elsewhere the guardian puts the desktop's own
     // mode back, unless another viewer holds the screen.
-    if (sdl_layer::On_Xwayland()) Leave_Fullscreen();
-    if (state.holds_screen) sdl_layer::Let_Go_Of_Screen();
+    if (sdl_backend::On_Xwayland()) Leave_Fullscreen();
+    if (state.holds_screen) sdl_backend::Let_Go_Of_Screen();
     state.holds_screen = false;
     return DISP_CHANGE_SUCCESSFUL;
   }
@@ -96,8 +96,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
   // now, as on Windows, and full-screen windows cover the primary monitor
   // at it; SDL never changes a mode there, since it would give back the
   // mode it saw at its start rather than the user's own.
-  if (!sdl_layer::On_Xwayland()) {
-    if (!sdl_layer::Take_Screen_At(mode->w, mode->h)) return kChangeFailed;
+  if (!sdl_backend::On_Xwayland()) {
+    if (!sdl_backend::Take_Screen_At(mode->w, mode->h)) return kChangeFailed;
     state.holds_screen = true;
   }
   state.fullscreen_mode = mode;

@@ -5,7 +5,7 @@
 // the exit status and any core dump stay as they were.
 #include <csignal>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
@@ -15,7 +15,7 @@ volatile sig_atomic_t hang_up_pending = 0;
 void Note_Hang_Up(int) { hang_up_pending = 1; }
 
 void Restore_Then_Die(int signal_number) {
-  sdl_layer::Let_Go_Of_Screen_Now();
+  sdl_backend::Let_Go_Of_Screen_Now();
   // The handler was reset on entry: once it returns the signal, blocked
   // until then, takes its default action.
   raise(signal_number);
@@ -31,7 +31,7 @@ void Install(int signal_number, void (*handler)(int), int flags) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Handle_Exit_Signals() {
   Install(SIGHUP, Note_Hang_Up, SA_RESTART);
@@ -45,4 +45,4 @@ bool Take_Hang_Up() {
   return true;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,5 +1,5 @@
 // Pixel formats and GL contexts, over SDL's GL calls.
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
@@ -49,7 +49,8 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format,
   // X11 chooses a window's visual when the window is made, so the GL window
   // is made now that the format is known (anew, if it was shown before).
   hdc->window->sdl_flags |= SDL_WINDOW_OPENGL;
-  if (!sdl_layer::Make_Sdl_Window(hdc->window, "SetPixelFormat")) return FALSE;
+  if (!sdl_backend::Make_Sdl_Window(hdc->window, "SetPixelFormat"))
+    return FALSE;
   hdc->has_pixel_format = true;
   return TRUE;
 }
@@ -61,13 +62,13 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
   SDL_GLContext previous_context = SDL_GL_GetCurrentContext();
   SDL_GLContext context = SDL_GL_CreateContext(hdc->window->sdl_window);
   if (!context) {
-    sdl_layer::Report_Refusal("wglCreateContext", "SDL_GL_CreateContext",
-                              SDL_GetError());
+    sdl_backend::Report_Refusal("wglCreateContext", "SDL_GL_CreateContext",
+                                SDL_GetError());
     return nullptr;
   }
   // Now the GL's drawing limit is known: no window may outgrow it.
-  sdl_layer::Learn_Gl_Size_Limit();
-  sdl_layer::Limit_Window_Size(hdc->window);
+  sdl_backend::Learn_Gl_Size_Limit();
+  sdl_backend::Limit_Window_Size(hdc->window);
   SDL_GL_MakeCurrent(previous_window, previous_context);
   return new HGLRC__{context};
 }
@@ -78,8 +79,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
       hglrc ? SDL_GL_MakeCurrent(hdc->window->sdl_window, hglrc->context)
             : SDL_GL_MakeCurrent(nullptr, nullptr);
   if (refused)
-    sdl_layer::Report_Refusal("wglMakeCurrent", "SDL_GL_MakeCurrent",
-                              SDL_GetError());
+    sdl_backend::Report_Refusal("wglMakeCurrent", "SDL_GL_MakeCurrent",
+                                SDL_GetError());
   return refused ? FALSE : TRUE;
 }
 

@@ -1,10 +1,10 @@
-// The one table of the keys the layer passes on, read both ways: from SDL's
+// The one table of the keys the backend passes on, read both ways: from SDL's
 // key events to virtual-key codes, and from a key's place on the keyboard to
 // the X server's keycode for it.
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/win32_model/virtual_keys.h"
 
-namespace sdl_layer {
+namespace sdl_backend {
 namespace {
 
 using namespace win32_model;  // the virtual-key codes
@@ -131,4 +131,4 @@ int Virtual_Key(SDL_Scancode place, SDL_Keycode symbol) {
   return Virtual_Key_Of(typed ? typed->virtual_key : 0, at_place, latin);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
@@ -108,8 +108,8 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
 
   // No box could be shown: tell the user here instead, and take the default
   // answer.
-  sdl_layer::Report_Refusal("MessageBoxA", "SDL_ShowMessageBox",
-                            SDL_GetError());
+  sdl_backend::Report_Refusal("MessageBoxA", "SDL_ShowMessageBox",
+                              SDL_GetError());
   std::fprintf(stderr, "%s: %s\n", box.title, box.message);
   return box.buttons[0].buttonid;
 }

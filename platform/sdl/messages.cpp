@@ -1,13 +1,13 @@
 // SDL's events, translated one at a time into the model's messages as the
 // program asks for them.
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 #include "platform/win32_model/virtual_keys.h"
 
 namespace {
 
-using sdl_layer::kKeyTableSize;
-using sdl_layer::State;
+using sdl_backend::kKeyTableSize;
+using sdl_backend::State;
 using win32_model::kKeyReleasing;
 using win32_model::kKeyWasDown;
 
@@ -47,13 +47,13 @@ void Queue_Release(HWND window, int code, SDL_Scancode place) {
 }
 
 void Forget_Withheld_Release(int code) {
-  sdl_layer::Layer_State& state = State();
+  sdl_backend::Backend_State& state = State();
   if (!state.withheld[code].pending) return;
   state.withheld[code].pending = false;
   --state.withheld_count;
 }
 
-// Bit 30 of a key-down comes from the layer's own record of the keys, not
+// Bit 30 of a key-down comes from the backend's own record of the keys, not
 // SDL's repeat flag: when its window loses the keyboard (a window made anew,
 // a message box), SDL releases every key it holds, though the user has not
 // let go; and the real release, if it comes while no window of ours has the
@@ -62,16 +62,16 @@ void Forget_Withheld_Release(int code) {
 // has it up, or until SDL reports it again.
 void Translate_Key(const SDL_KeyboardEvent& key) {
   const SDL_Scancode place = key.keysym.scancode;
-  const int code = sdl_layer::Virtual_Key(place, key.keysym.sym);
+  const int code = sdl_backend::Virtual_Key(place, key.keysym.sym);
   if (!code) return;
-  sdl_layer::Layer_State& state = State();
-  const HWND window = sdl_layer::Find_Window_By_Sdl_Id(key.windowID);
+  sdl_backend::Backend_State& state = State();
+  const HWND window = sdl_backend::Find_Window_By_Sdl_Id(key.windowID);
   Forget_Withheld_Release(code);
   if (key.type == SDL_KEYDOWN) {
     const LPARAM was_down = state.down[code] ? kKeyWasDown : 0;
     state.down[code] = true;
     Queue(window, WM_KEYDOWN, code, 1 | Scan_Bits(place) | was_down);
-  } else if (state.down[code] && sdl_layer::Key_Is_Down_On_Server(place)) {
+  } else if (state.down[code] && sdl_backend::Key_Is_Down_On_Server(place)) {
     state.withheld[code] = {true, place};
     ++state.withheld_count;
   } else {
@@ -86,7 +86,8 @@ void Release_Keys_Let_Go_During_Grab(HWND window) {
   const Uint8* pressed = SDL_GetKeyboardState(&count);
   for (int place = 0; place < count; ++place) {
     const SDL_Scancode scancode = static_cast<SDL_Scancode>(place);
-    if (!pressed[place] || sdl_layer::Key_Is_Down_On_Server(scancode)) continue;
+    if (!pressed[place] || sdl_backend::Key_Is_Down_On_Server(scancode))
+      continue;
     SDL_KeyboardEvent up = {};
     up.type = SDL_KEYUP;
     up.windowID = SDL_GetWindowID(window->sdl_window);
@@ -97,7 +98,7 @@ void Release_Keys_Let_Go_During_Grab(HWND window) {
 }
 
 void Translate_Grab(const SDL_SysWMEvent& event) {
-  const auto grab = sdl_layer::Grab_Change_Of(event);
+  const auto grab = sdl_backend::Grab_Change_Of(event);
   if (!grab) return;
   if (grab->sdl_event == SDL_WINDOWEVENT_FOCUS_GAINED)
     Release_Keys_Let_Go_During_Grab(grab->window);
@@ -108,12 +109,12 @@ void Translate_Grab(const SDL_SysWMEvent& event) {
 // Passes on, to the newest window, the withheld releases of keys that the
 // X server now has up.
 void Pass_On_Withheld_Releases() {
-  sdl_layer::Layer_State& state = State();
+  sdl_backend::Backend_State& state = State();
   if (!state.withheld_count) return;
   const HWND window = win32_model::Newest_Window();
   for (int code = 0; code < kKeyTableSize; ++code) {
-    const sdl_layer::Withheld_Release release = state.withheld[code];
-    if (!release.pending || sdl_layer::Key_Is_Down_On_Server(release.place))
+    const sdl_backend::Withheld_Release release = state.withheld[code];
+    if (!release.pending || sdl_backend::Key_Is_Down_On_Server(release.place))
       continue;
     Forget_Withheld_Release(code);
     Queue_Release(window, code, release.place);
@@ -121,7 +122,7 @@ void Pass_On_Withheld_Releases() {
 }
 
 void Translate_Window_Event(const SDL_WindowEvent& event) {
-  const HWND window = sdl_layer::Find_Window_By_Sdl_Id(event.windowID);
+  const HWND window = sdl_backend::Find_Window_By_Sdl_Id(event.windowID);
   if (!window) return;
   // X tells of focus changes during another program's grab too (a window
   // manager may focus the window then): the window gets the focus once the
@@ -144,19 +145,19 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
       if (const auto activate = Activation_Change(window, event.event))
         Queue(window, WM_ACTIVATE, *activate, 0);
       // Also when another program's grab had taken the focus already.
-      sdl_layer::Follow_Fullscreen_Focus(window);
+      sdl_backend::Follow_Fullscreen_Focus(window);
       // A window manager that has just gone leaves the keyboard to nobody.
       if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
-        sdl_layer::Take_Focus_Without_Window_Manager(
-            window, sdl_layer::Focus_Taking::kWindowManagerGone);
+        sdl_backend::Take_Focus_Without_Window_Manager(
+            window, sdl_backend::Focus_Taking::kWindowManagerGone);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      sdl_layer::Fill_Desktop_If_Not_At_Mode(window, event.data1, event.data2,
-                                             "PeekMessageA");
-      const sdl_layer::Client_Size size =
-          sdl_layer::Keep_Within_Size_Limit(window, {event.data1, event.data2});
+      sdl_backend::Fill_Desktop_If_Not_At_Mode(window, event.data1, event.data2,
+                                               "PeekMessageA");
+      const sdl_backend::Client_Size size = sdl_backend::Keep_Within_Size_Limit(
+          window, {event.data1, event.data2});
       Queue(window, WM_SIZE, 0,
-            sdl_layer::Size_Parameter(size.width, size.height));
+            sdl_backend::Size_Parameter(size.width, size.height));
       break;
     }
     case SDL_WINDOWEVENT_CLOSE:
@@ -165,7 +166,7 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
   }
 }
 
-// SDL turns SIGINT and SIGTERM into a quit event, and the layer a hang-up:
+// SDL turns SIGINT and SIGTERM into a quit event, and the backend a hang-up:
 // ask the newest window to close, so that the program ends through its
 // normal tear-down.
 void Translate_Quit() {
@@ -176,7 +177,7 @@ void Translate_Quit() {
 }
 
 void Pump_Events() {
-  if (sdl_layer::Take_Hang_Up()) Translate_Quit();
+  if (sdl_backend::Take_Hang_Up()) Translate_Quit();
   Pass_On_Withheld_Releases();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -193,9 +194,9 @@ void Pump_Events() {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (const HWND clicked =
-                sdl_layer::Find_Window_By_Sdl_Id(event.button.windowID))
-          sdl_layer::Take_Focus_Without_Window_Manager(
-              clicked, sdl_layer::Focus_Taking::kClicked);
+                sdl_backend::Find_Window_By_Sdl_Id(event.button.windowID))
+          sdl_backend::Take_Focus_Without_Window_Manager(
+              clicked, sdl_backend::Focus_Taking::kClicked);
         break;
       case SDL_QUIT:
         Translate_Quit();
@@ -204,7 +205,7 @@ void Pump_Events() {
   }
   // A window manager may have made the window viewable since: its frame
   // mapped, which SDL reports nothing of.
-  sdl_layer::Give_Wanted_Focus();
+  sdl_backend::Give_Wanted_Focus();
 }
 
 }  // namespace

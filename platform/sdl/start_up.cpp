@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace {
@@ -47,16 +47,16 @@ int main(int, char**) {
     return Cannot_Start(reason);
   }
   // When the program returns or exits, SDL puts the desktop's mode back;
-  // when a signal ends it, the layer's handlers or its guardian do.
+  // when a signal ends it, the backend's handlers or its guardian do.
   std::atexit(SDL_Quit);
-  sdl_layer::Prepare_For_Xwayland();
-  sdl_layer::Watch_X_Events();
-  sdl_layer::Handle_Exit_Signals();
-  sdl_layer::End_When_Display_Lost();
-  sdl_layer::Survive_X_Errors();
+  sdl_backend::Prepare_For_Xwayland();
+  sdl_backend::Watch_X_Events();
+  sdl_backend::Handle_Exit_Signals();
+  sdl_backend::End_When_Display_Lost();
+  sdl_backend::Survive_X_Errors();
   // Before the first question: a new guardian gives back a desktop that an
   // earlier Quarnel, killed outright, left changed.
-  if (!sdl_layer::On_Xwayland()) sdl_layer::Start_Display_Guardian();
+  if (!sdl_backend::On_Xwayland()) sdl_backend::Start_Display_Guardian();
 
   char no_arguments[] = "";
   return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOW);

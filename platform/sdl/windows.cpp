@@ -1,10 +1,10 @@
 // Windows: made, shown, focused and destroyed, each with its SDL window.
 #include <algorithm>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/x11/x11.h"
 
-namespace sdl_layer {
+namespace sdl_backend {
 namespace {
 
 constexpr UINT kDestroyMessage = 0x0002;    // WM_DESTROY
@@ -87,9 +87,9 @@ HICON App_Icon_Handle() {
   return reinterpret_cast<HICON>(&token);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend
 
-using namespace sdl_layer;
+using namespace sdl_backend;
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
   // X has no system-wide icons such as Windows' own logo: the program's

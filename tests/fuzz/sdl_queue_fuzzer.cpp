@@ -1,4 +1,4 @@
-// Drives our layer's message queue with SDL events decoded from the fuzzer's
+// Drives our backend's message queue with SDL events decoded from the fuzzer's
 // bytes (keys with any key code, scan code (the key's place) and repeat flag,
 // window events with any sizes, quit), interleaved with PeekMessageA,
 // DispatchMessageA, PostQuitMessage and GetKeyState. SDL runs on its dummy
@@ -22,7 +22,7 @@ const SDL_Keycode kKeys[] = {
     SDLK_a,     SDLK_w,    SDLK_z,      SDLK_0,    SDLK_9,       SDLK_F1,
     SDLK_F12,   SDLK_LEFT, SDLK_UP,     SDLK_DOWN, SDLK_RIGHT,   SDLK_ESCAPE,
     SDLK_SPACE, SDLK_TAB,  SDLK_LSHIFT, SDLK_RALT, kCyrillicTse, SDLK_COMMA};
-// Places of keys the layer passes on, and of some it does not.
+// Places of keys the backend passes on, and of some it does not.
 const SDL_Scancode kPlaces[] = {
     SDL_SCANCODE_W,     SDL_SCANCODE_A,       SDL_SCANCODE_Z,
     SDL_SCANCODE_Q,     SDL_SCANCODE_COMMA,   SDL_SCANCODE_SEMICOLON,

@@ -16,7 +16,7 @@ cases=(
   'render/scene.cpp|render/glut_ready.h|0'
   'camera/keyboard.cpp|app/globals.h|1'
   'render/scene.cpp|window/gl_window.h|1'
-  'platform/sdl/layer.h|camera/camera.h|1'
+  'platform/sdl/backend.h|camera/camera.h|1'
   'window/gl_window.h|tests/fake/fake_platform.h|1'
   'camera/camera.h|key_state.h|1'
 )

@@ -17,7 +17,7 @@ make_tree() {  # make_tree TREE LEFT_OUT
   local tree=$1 left_out=$2
   rm -rf "$tree"
   mkdir -p "$tree"/{platform/win32_model,platform/sdl/x11,tests/fake} \
-    "$tree"/tests/{windows,layer,fuzz}
+    "$tree"/tests/{windows,backend,fuzz}
   printf '%s\n' '#define WINAPI' 'HDC WINAPI GetDC(HWND hWnd);' \
     'BOOL WINAPI SwapBuffers(HDC hdc);' \
     'int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);' \
@@ -36,7 +36,7 @@ make_tree() {  # make_tree TREE LEFT_OUT
   printf '%s\n' '# calls' 'USER32.dll GetDC' 'GDI32.dll SwapBuffers' \
     >"$tree/tests/windows/expected-imports.txt"
   printf '%s\n' 'EXPECT_NE(GetDC(window), nullptr);' \
-    'EXPECT_TRUE(SwapBuffers(dc));' >"$tree/tests/layer/sdl_layer_test.cpp"
+    'EXPECT_TRUE(SwapBuffers(dc));' >"$tree/tests/backend/sdl_backend_test.cpp"
   printf '%s\n' 'const char* const kFailableCalls[] = {"GetDC"};' \
     >"$tree/tests/fuzz/fake_platform_fuzzer.cpp"
   if [ "$left_out" != none ]; then
@@ -51,7 +51,7 @@ cases=(
   'platform/README.md|GetDC is missing from the table of calls|1'
   'tests/fake/fake_platform.cpp|GetDC is missing from the fake platform|1'
   'tests/windows/expected-imports.txt|GetDC is missing from the import list|1'
-  'tests/layer/sdl_layer_test.cpp|GetDC is missing from the layer tests|1'
+  'tests/backend/sdl_backend_test.cpp|GetDC is missing from the backend tests|1'
   'tests/fuzz/fake_platform_fuzzer.cpp|GetDC is missing from the fuzzer|1'
   'platform/platform.h|GetDC is provided but not declared|1'
 )

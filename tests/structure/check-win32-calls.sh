@@ -3,7 +3,7 @@
 # place a Win32 call must be: every backend (each folder of platform/ but
 # the Win32 model, which they all share, with its subfolders), the table of
 # calls in platform/README.md, the fake platform, the Windows import list
-# and a layer test; and that each call the fake can make fail is in the
+# and a backend test; and that each call the fake can make fail is in the
 # fuzzer's list of failable calls. Names each call missing from a place, and
 # each call a backend or the fake provides that platform.h does not declare.
 #   check-win32-calls.sh SOURCE_ROOT
@@ -63,8 +63,8 @@ for call in $declared; do
     report "$call" "the fake platform (tests/fake/*.cpp)"
   grep -qE "^[A-Za-z0-9_.]+ $call\$" "$root/tests/windows/expected-imports.txt" ||
     report "$call" "the import list (tests/windows/expected-imports.txt)"
-  grep -qE "(^|[^A-Za-z0-9_])$call\(" "$root"/tests/layer/*.cpp ||
-    report "$call" "the layer tests (tests/layer/*.cpp)"
+  grep -qE "(^|[^A-Za-z0-9_])$call\(" "$root"/tests/backend/*.cpp ||
+    report "$call" "the backend tests (tests/backend/*.cpp)"
 done
 
 # A call the fake can make fail must be one the fuzzer makes fail too.

@@ -2,7 +2,7 @@
 # Checks quarnel.exe's import table against the list of the functions the
 # viewer calls: exactly those from USER32, GDI32, OPENGL32, GLU32 and
 # freeglut, GetModuleHandleA among KERNEL32's, and no DLL beyond these and
-# the C runtime's. Anything of our SDL2 layer would show as a missing import.
+# the C runtime's. Anything of our SDL2 backend would show as a missing import.
 #   check-imports.sh OBJDUMP EXE EXPECTED_LIST
 set -euo pipefail
 objdump=$1 exe=$2 expected_list=$3

@@ -96,11 +96,11 @@ bool Serve(Display* display) {
       if (!Receive_All(kGuardianChannel, size, sizeof size)) return holding;
       const int width = size[0] | size[1] << 8;
       const int height = size[2] | size[3] << 8;
-      const bool taken = sdl_layer::Take_Screen(display, width, height);
+      const bool taken = sdl_backend::Take_Screen(display, width, height);
       holding = holding || taken;
       Send(kGuardianChannel, taken ? kDone : kFailed);
     } else if (word == kLetGo) {
-      if (holding) sdl_layer::Release_Screen(display);
+      if (holding) sdl_backend::Release_Screen(display);
       holding = false;
       Send(kGuardianChannel, kDone);
     }
@@ -127,10 +127,10 @@ bool Serve(Display* display) {
   XSetIOErrorHandler(End_Quietly);
   // The window that stands for the program among the screen's holders: it
   // goes with this connection, however the guardian ends.
-  sdl_layer::Make_Screen_Holder(display);
-  sdl_layer::Settle_Abandoned_Screen(display);
+  sdl_backend::Make_Screen_Holder(display);
+  sdl_backend::Settle_Abandoned_Screen(display);
   Send(kGuardianChannel, kReady);
-  if (Serve(display)) sdl_layer::Release_Screen(display);
+  if (Serve(display)) sdl_backend::Release_Screen(display);
   XCloseDisplay(display);
   _exit(0);
 }
@@ -194,7 +194,7 @@ bool Ask_To_Let_Go() {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Start_Display_Guardian() {
   if (channel < 0) Start_Guardian();
@@ -225,4 +225,4 @@ void Let_Go_Of_Screen_Now() {
   if (channel >= 0) Ask_To_Let_Go();
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -97,7 +97,7 @@ int End_Now(Display*) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void End_When_Display_Lost() {
   XSetIOErrorHandler(End_Now);
@@ -107,4 +107,4 @@ void End_When_Display_Lost() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

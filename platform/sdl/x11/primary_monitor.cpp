@@ -4,7 +4,7 @@
 // output, or the monitor at the screen's origin where none is marked primary.
 //
 // The cursor is read every frame, so the monitor is read once and kept; the
-// layer's own connection hears of RandR changes and reads it again then.
+// backend's own connection hears of RandR changes and reads it again then.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using sdl_layer::Screen_Rect;
+using sdl_backend::Screen_Rect;
 
 std::optional<Screen_Rect> Crtc_Rect(Display* display,
                                      XRRScreenResources* resources,
@@ -65,7 +65,7 @@ Screen_Rect Read_Primary_Monitor(Display* display) {
   return rect ? *rect : Whole_Screen(display);
 }
 
-// Asks the server to tell the layer's connection of every change to the
+// Asks the server to tell the backend's connection of every change to the
 // screen's monitors. The RandR event base, or -1 where it has no RandR.
 int Watch_Monitors(Display* display) {
   int event_base = 0, error_base = 0;
@@ -92,7 +92,7 @@ bool Monitors_Changed(Display* display, int event_base) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 Screen_Rect Primary_Monitor() {
   Display* display = X_Connection();
@@ -117,4 +117,4 @@ int Primary_Display_Index() {
   return 0;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,10 +1,10 @@
-// The mouse's own motion, as XInput 2 reports it on the layer's X connection.
+// The mouse's own motion, as XInput 2 reports it on the backend's X connection.
 //
 // SDL gathers the same raw motion for its relative mouse mode, but drops a
 // report whose time and motion equal the one before it, taking it for a copy
 // its own pointer grab makes. A mouse that reports more often than once a
 // millisecond sends such pairs all the time, and each of them is motion.
-// The layer's connection holds no grab, hears each report once, and so can
+// The backend's connection holds no grab, hears each report once, and so can
 // count every one.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -78,7 +78,7 @@ void Gather(Display* display, Heard_Motion& heard) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 bool Hear_Raw_Motion(bool on) {
   Heard_Motion& heard = Heard();
@@ -110,4 +110,4 @@ POINT Take_Raw_Motion() {
   return motion;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

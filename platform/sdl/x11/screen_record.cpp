@@ -42,8 +42,8 @@
 
 namespace {
 
-using sdl_layer::Crtc_Setting;
-using sdl_layer::Desktop_Mode;
+using sdl_backend::Crtc_Setting;
+using sdl_backend::Desktop_Mode;
 
 constexpr unsigned long kRecordVersion = 2;
 // More than any X server has; a count beyond it is a garbled record.
@@ -205,8 +205,8 @@ std::optional<Record> Read_Record(Display* display) {
       !in.Take(&record.changed) || !Decode(&in, &record.desktop) ||
       !Decode(&in, &record.left) || !in.All_Read() ||
       !Same_Crtcs(record.desktop, record.left) ||
-      !sdl_layer::Server_Has(display, record.desktop) ||
-      !sdl_layer::Server_Has(display, record.left))
+      !sdl_backend::Server_Has(display, record.desktop) ||
+      !sdl_backend::Server_Has(display, record.left))
     return std::nullopt;
   return record;
 }
@@ -271,13 +271,13 @@ Desktop_Mode Given_Back(Display* display, const Record& record,
     wanted.mm_width = record.desktop.mm_width;
     wanted.mm_height = record.desktop.mm_height;
   }
-  return sdl_layer::Grown_To_Fit(display, wanted);
+  return sdl_backend::Grown_To_Fit(display, wanted);
 }
 
 void Give_Back(Display* display, const Record& record) {
-  const Desktop_Mode now = sdl_layer::Read_Desktop_Mode(display);
+  const Desktop_Mode now = sdl_backend::Read_Desktop_Mode(display);
   const Desktop_Mode wanted = Given_Back(display, record, now);
-  if (wanted != now) sdl_layer::Apply_Keeping_Pointer(display, now, wanted);
+  if (wanted != now) sdl_backend::Apply_Keeping_Pointer(display, now, wanted);
 }
 
 // With the server grabbed and no holder alive: gives back what the dead
@@ -286,7 +286,7 @@ void Give_Back(Display* display, const Record& record) {
 void Settle_Unheld(Display* display) {
   const std::optional<Record> record = Read_Record(display);
   if (record &&
-      record->changed == sdl_layer::Last_Configuration_Change(display))
+      record->changed == sdl_backend::Last_Configuration_Change(display))
     Give_Back(display, *record);
   Write_Record(display, std::nullopt);
   Write_Holders(display, {});
@@ -307,7 +307,7 @@ Record Record_To_Extend(Display* display, bool others_hold,
 // the screen's size if that changed, as the holders left them now.
 void Note_Change(Display* display, const Desktop_Mode& before,
                  const Desktop_Mode& wanted, Record* record) {
-  const Desktop_Mode after = sdl_layer::Read_Desktop_Mode(display);
+  const Desktop_Mode after = sdl_backend::Read_Desktop_Mode(display);
   for (Crtc_Setting& left : record->left.crtcs) {
     const Crtc_Setting* was = before.Crtc(left.crtc);
     const Crtc_Setting* asked = wanted.Crtc(left.crtc);
@@ -318,12 +318,12 @@ void Note_Change(Display* display, const Desktop_Mode& before,
     record->left.width = after.width;
     record->left.height = after.height;
   }
-  record->changed = sdl_layer::Last_Configuration_Change(display);
+  record->changed = sdl_backend::Last_Configuration_Change(display);
 }
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 unsigned long Make_Screen_Holder(_XDisplay* display) {
   XSetWindowAttributes attributes = {};
@@ -389,4 +389,4 @@ void Release_Screen(_XDisplay* display) {
   XSync(display, False);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

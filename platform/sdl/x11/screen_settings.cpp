@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace sdl_layer {
+namespace sdl_backend {
 namespace {
 
 // The screen's size now. Xlib's DisplayWidth and DisplayHeight keep the
@@ -290,4 +290,4 @@ void Apply_Keeping_Pointer(Display* display, const Desktop_Mode& now,
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 // One CRTC: the mode it shows (None when off), where, and on which outputs.
 struct Crtc_Setting {
@@ -60,4 +60,4 @@ bool Server_Has(Display* display, const Desktop_Mode& desktop);
 void Apply_Keeping_Pointer(Display* display, const Desktop_Mode& now,
                            const Desktop_Mode& wanted);
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

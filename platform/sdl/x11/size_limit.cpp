@@ -37,7 +37,7 @@ int Grant_Resize_Within_Limit(void*, SDL_Event* event) {
   const XEvent& x_event = event->syswm.msg->msg.x11.event;
   if (x_event.type != ResizeRequest) return 1;
   const XResizeRequestEvent& request = x_event.xresizerequest;
-  const sdl_layer::Client_Size largest = sdl_layer::Largest_Client_Size();
+  const sdl_backend::Client_Size largest = sdl_backend::Largest_Client_Size();
   if (largest.width <= 0) return 1;
   XResizeWindow(request.display, request.window,
                 std::min(request.width, largest.width),
@@ -48,7 +48,7 @@ int Grant_Resize_Within_Limit(void*, SDL_Event* event) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Learn_Gl_Size_Limit() {
   GLint dims[2] = {0, 0};
@@ -85,7 +85,7 @@ void Limit_Window_Size(HWND window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window->sdl_window, &info) ||
       info.subsystem != SDL_SYSWM_X11 ||
-      sdl_layer::Window_Manager_Runs(info.info.x11.display))
+      sdl_backend::Window_Manager_Runs(info.info.x11.display))
     return;
   static const bool watching = [] {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -117,4 +117,4 @@ Client_Size Keep_Within_Size_Limit(HWND window, Client_Size size) {
   return kept;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

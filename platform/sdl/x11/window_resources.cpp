@@ -1,11 +1,11 @@
-// What SDL leaves in the X server when its windows go, and how the layer
+// What SDL leaves in the X server when its windows go, and how the backend
 // keeps it from piling up as windows come and go (each F1 makes one anew).
 //
 // SDL makes an X colormap for every window it makes and never frees it when
 // the window goes. It also loads GL with its first GL window and unloads it
 // with its last, and each load makes a small window of its own to learn the
 // GL's extensions, with a colormap it does not free either. So every GL
-// window made and destroyed left two colormaps in the server. The layer frees
+// window made and destroyed left two colormaps in the server. The backend frees
 // each window's colormap once the window is gone, and keeps GL loaded from
 // the first GL window until the program ends, so that GL is loaded once.
 #include <SDL_syswm.h>
@@ -37,7 +37,7 @@ Colormap Own_Colormap(Display* display, Window window) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Keep_Gl_Library_Loaded() {
   if (gl_kept_loaded || SDL_GL_LoadLibrary(nullptr) != 0) return;
@@ -65,4 +65,4 @@ void Destroy_Sdl_Window(SDL_Window* window) {
   }
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

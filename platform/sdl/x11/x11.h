@@ -1,5 +1,5 @@
 // What the SDL2 backend does through X11 itself, on a real X server and on
-// XWayland alike: the layer's own X connection, the primary monitor, the
+// XWayland alike: the backend's own X connection, the primary monitor, the
 // display mode and its guardian, the pointer, the window manager, other
 // programs' grabs, and the X resources SDL leaves behind.
 #pragma once
@@ -8,13 +8,13 @@
 
 #include <optional>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 
 struct _XDisplay;  // Xlib's Display
 
-namespace sdl_layer {
+namespace sdl_backend {
 
-// The layer's own X connection (x_connection.cpp). The pointer is read and
+// The backend's own X connection (x_connection.cpp). The pointer is read and
 // moved through it: SDL caches the global pointer position between input
 // events, so after a warp it would report the old place again.
 _XDisplay* X_Connection();
@@ -22,7 +22,7 @@ _XDisplay* X_Connection();
 // SDL has told; false for a place the key table does not hold.
 bool Key_Is_Down_On_Server(SDL_Scancode place);
 
-// The pointer on the root window, through the layer's X connection
+// The pointer on the root window, through the backend's X connection
 // (x_pointer.cpp); false without one.
 bool Query_Pointer(int* root_x, int* root_y);
 bool Warp_Pointer(int root_x, int root_y);
@@ -93,7 +93,7 @@ struct Grab_Change {
   Uint8 sdl_event;  // SDL_WINDOWEVENT_FOCUS_LOST or _GAINED
 };
 std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event);
-// Has SDL hand the layer the X events that it reads, for the above.
+// Has SDL hand the backend the X events that it reads, for the above.
 void Watch_X_Events();
 
 // Whether the X server is XWayland, which honours no warp of the pointer
@@ -109,13 +109,13 @@ void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
                                  const char* win32_call);
 
 // The cursor on XWayland (xwayland_pointer.cpp): while the cursor is hidden
-// SDL's relative mouse mode is on, and the cursor's position is the layer's
+// SDL's relative mouse mode is on, and the cursor's position is the backend's
 // own.
 void Hold_Relative_Pointer(bool hidden);
 BOOL Get_Relative_Pointer(POINT* point);
 BOOL Set_Relative_Pointer(int x, int y);
 
-// The mouse's raw motion on the layer's X connection (raw_motion.cpp):
+// The mouse's raw motion on the backend's X connection (raw_motion.cpp):
 // heard only while asked to, and where the server has it to give (false
 // otherwise). Taking it gives the whole pixels heard since.
 bool Hear_Raw_Motion(bool on);
@@ -152,11 +152,11 @@ void End_When_Display_Lost();
 
 // X protocol errors, on every connection of the process (x_errors.cpp):
 // each kind noted once on standard error, and survived; one on a live
-// window of the layer's ends the program with exit code 1, as another
+// window of the backend's ends the program with exit code 1, as another
 // program destroyed that window.
 void Survive_X_Errors();
-// Whether the X window is one of the layer's windows that it has not
+// Whether the X window is one of the backend's windows that it has not
 // destroyed (x_window.cpp).
 bool Is_Own_Live_Window(unsigned long x_window);
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,4 +1,4 @@
-// The layer's own X connection, and what the X server says of the keyboard.
+// The backend's own X connection, and what the X server says of the keyboard.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
@@ -32,7 +32,7 @@ KeyCode Keycode_Named(Display* display, const char* xkb_name) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 Display* X_Connection() {
   static Display* display = [] {
@@ -56,4 +56,4 @@ bool Key_Is_Down_On_Server(SDL_Scancode place) {
   return keymap[keycode / 8] & (1 << (keycode % 8));
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,8 +1,8 @@
 // X protocol errors. Xlib's default handler ends the program on the first
 // one, with Xlib's own words, though most are harmless here (a window
 // manager that has not framed the window yet refusing a focus request, a
-// request racing a window's end). The layer notes each kind once on
-// standard error and carries on. An error on one of the layer's own live
+// request racing a window's end). The backend notes each kind once on
+// standard error and carries on. An error on one of the backend's own live
 // windows is different: another program destroyed that window, and the
 // viewer ends as when its connection is closed, with exit code 1; its
 // guardian gives the display mode back.
@@ -63,7 +63,7 @@ void Note(Display* display, const XErrorEvent& error) {
 int Survive(Display* display, XErrorEvent* error) {
   const bool window_gone =
       error->error_code == BadWindow || error->error_code == BadDrawable;
-  if (window_gone && sdl_layer::Is_Own_Live_Window(error->resourceid)) {
+  if (window_gone && sdl_backend::Is_Own_Live_Window(error->resourceid)) {
     Say("Quarnel: another program destroyed Quarnel's window; ending.\n");
     _exit(kExitWindowDestroyed);
   }
@@ -73,8 +73,8 @@ int Survive(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Survive_X_Errors() { XSetErrorHandler(Survive); }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,10 +1,10 @@
-// The pointer on the root window, read and warped through the layer's own
+// The pointer on the root window, read and warped through the backend's own
 // X connection.
 #include <X11/Xlib.h>
 
 #include "platform/sdl/x11/x11.h"
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 bool Query_Pointer(int* root_x, int* root_y) {
   Display* display = X_Connection();
@@ -25,4 +25,4 @@ bool Warp_Pointer(int root_x, int root_y) {
   return true;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,8 +1,8 @@
-// What X tells or hears of the layer's windows beyond what SDL does: the
+// What X tells or hears of the backend's windows beyond what SDL does: the
 // window manager is asked for full-screen and shown the application's icon;
 // other programs' grabs, which SDL ignores, are read from SDL's X events;
 // the keyboard focus is asked of X only once a window is viewable; and where
-// no window manager runs, the layer gives its window the keyboard itself.
+// no window manager runs, the backend gives its window the keyboard itself.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -91,7 +91,7 @@ std::optional<Grab_Event> Grab_Event_Of(const XEvent& event) {
   // LeaveNotify of mode NotifyGrab, and so on. On XWayland SDL's relative
   // mode grabs the pointer itself, so only the keyboard counts there.
   if ((event.type == EnterNotify || event.type == LeaveNotify) &&
-      !sdl_layer::On_Xwayland()) {
+      !sdl_backend::On_Xwayland()) {
     const XCrossingEvent& crossing = event.xcrossing;
     if (crossing.detail == NotifyInferior) return std::nullopt;
     if (crossing.type == LeaveNotify && crossing.mode == NotifyGrab)
@@ -103,7 +103,7 @@ std::optional<Grab_Event> Grab_Event_Of(const XEvent& event) {
 }
 
 HWND Window_With_X_Id(Window wanted) {
-  for (HWND window : sdl_layer::Windows()) {
+  for (HWND window : sdl_backend::Windows()) {
     Display* display;
     Window x_window;
     if (window->sdl_window &&
@@ -116,7 +116,7 @@ HWND Window_With_X_Id(Window wanted) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 bool Is_Own_Live_Window(unsigned long x_window) {
   return x_window != None && Window_With_X_Id(x_window) != nullptr;
@@ -212,9 +212,9 @@ void Ask_For_Full_Screen(SDL_Window* window) {
   XFlush(display);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Watch_X_Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
@@ -241,4 +241,4 @@ std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event) {
                                              : SDL_WINDOWEVENT_FOCUS_GAINED)};
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

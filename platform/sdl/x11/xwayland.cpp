@@ -41,7 +41,7 @@ bool Has_Xwayland_Output(Display* display) {
 }
 
 bool Check_For_Xwayland() {
-  Display* display = sdl_layer::X_Connection();
+  Display* display = sdl_backend::X_Connection();
   return display &&
          (Has_Xwayland_Extension(display) || Has_Xwayland_Output(display));
 }
@@ -65,13 +65,13 @@ void Wait_For_Compositor(SDL_Window* window, int asked_width,
 // than the desktop's own.
 bool Full_Screen_At_Changed_Mode(HWND window) {
   const Uint32 flags = SDL_GetWindowFlags(window->sdl_window);
-  return sdl_layer::On_Xwayland() && sdl_layer::Fullscreen_Mode() &&
+  return sdl_backend::On_Xwayland() && sdl_backend::Fullscreen_Mode() &&
          (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
 }
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 bool On_Xwayland() {
   static const bool on_xwayland = Check_For_Xwayland();
@@ -115,4 +115,4 @@ void Settle_Fullscreen_Window(HWND window) {
   Fill_Desktop_If_Not_At_Mode(window, width, height, "ShowWindow");
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -3,9 +3,9 @@
 // XWayland (the X server of Wayland desktops) honours a warp only when its
 // target lies inside the focused window and the cursor there is hidden;
 // otherwise the compositor's next motion brings the old position back. There
-// the layer keeps a pointer of its own instead: it stands where the last
+// the backend keeps a pointer of its own instead: it stands where the last
 // SetCursorPos put it, moved by the mouse's motion since: its raw motion,
-// heard on the layer's own connection (raw_motion.cpp), or SDL's relative
+// heard on the backend's own connection (raw_motion.cpp), or SDL's relative
 // motion where the server has no raw motion to give.
 // SDL's relative mouse mode hides the cursor and asks to confine the pointer
 // to the focused window; whether it is confined is the compositor's choice.
@@ -13,13 +13,13 @@
 
 namespace {
 
-sdl_layer::Relative_Pointer& Own_Pointer() {
-  return sdl_layer::State().relative_pointer;
+sdl_backend::Relative_Pointer& Own_Pointer() {
+  return sdl_backend::State().relative_pointer;
 }
 
 // Motion since it was last asked.
 POINT Take_Motion() {
-  if (Own_Pointer().hears_raw_motion) return sdl_layer::Take_Raw_Motion();
+  if (Own_Pointer().hears_raw_motion) return sdl_backend::Take_Raw_Motion();
   POINT motion;
   int x = 0, y = 0;
   SDL_GetRelativeMouseState(&x, &y);
@@ -33,9 +33,9 @@ POINT Take_Motion() {
 // the pointer when its relative mode begins, so that where the compositor
 // puts the window changes nothing.
 void Place_If_Unplaced() {
-  sdl_layer::Relative_Pointer& pointer = Own_Pointer();
+  sdl_backend::Relative_Pointer& pointer = Own_Pointer();
   if (pointer.placed) return;
-  const auto& windows = sdl_layer::Windows();
+  const auto& windows = sdl_backend::Windows();
   if (windows.empty()) return;
   const HWND window = windows.back();
   pointer.set_at = {window->x + window->width / 2,
@@ -53,7 +53,7 @@ void Place_If_Unplaced() {
 void Leave_Pointer_Where_It_Is() {
   SDL_Window* window = SDL_GetMouseFocus();
   int root_x = 0, root_y = 0;
-  if (!window || !sdl_layer::Query_Pointer(&root_x, &root_y)) return;
+  if (!window || !sdl_backend::Query_Pointer(&root_x, &root_y)) return;
   int window_x = 0, window_y = 0;
   SDL_GetWindowPosition(window, &window_x, &window_y);
   SDL_WarpMouseInWindow(window, root_x - window_x, root_y - window_y);
@@ -61,7 +61,7 @@ void Leave_Pointer_Where_It_Is() {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 void Hold_Relative_Pointer(bool hidden) {
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) == hidden) return;
@@ -99,4 +99,4 @@ BOOL Set_Relative_Pointer(int x, int y) {
   return TRUE;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -57,7 +57,7 @@ double Cpu_Seconds(pid_t pid) {
   return static_cast<double>(user + system) / sysconf(_SC_CLK_TCK);
 }
 
-class FocusTest : public e2e::Viewer_Fixture {
+class ViewerFocusTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     Start_Xorg();
@@ -141,7 +141,7 @@ class FocusTest : public e2e::Viewer_Fixture {
   std::unique_ptr<e2e::Other_Window> other_;
 };
 
-TEST_F(FocusTest, AwayThePointerIsFreeAndBackTheViewIsAsItWas) {
+TEST_F(ViewerFocusTest, AwayThePointerIsFreeAndBackTheViewIsAsItWas) {
   struct Case {
     const char* name;
     bool minimise;
@@ -170,7 +170,7 @@ TEST_F(FocusTest, AwayThePointerIsFreeAndBackTheViewIsAsItWas) {
   }
 }
 
-TEST_F(FocusTest, ClickingNoOpensTheStartView) {
+TEST_F(ViewerFocusTest, ClickingNoOpensTheStartView) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
   // The window manager frames and places the box after it is listed: its
   // buttons are where they stay only once it is framed and holds still.
@@ -197,7 +197,7 @@ TEST_F(FocusTest, ClickingNoOpensTheStartView) {
   Expect_Start_Picture(window_->x, window_->y);
 }
 
-TEST_F(FocusTest, FullscreenAwayGivesTheDesktopBackAndReturns) {
+TEST_F(ViewerFocusTest, FullscreenAwayGivesTheDesktopBackAndReturns) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Return"));
   ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
@@ -218,7 +218,7 @@ TEST_F(FocusTest, FullscreenAwayGivesTheDesktopBackAndReturns) {
 
 // Measured over seconds of a minimised viewer: an end-to-end bound, with
 // room to spare, on what the viewer costs the X server.
-TEST_F(FocusTest, MinimisedTheXServerIsIdle) {
+TEST_F(ViewerFocusTest, MinimisedTheXServerIsIdle) {
   ASSERT_NO_FATAL_FAILURE(Start("Escape"));
   ASSERT_TRUE(
       e2e::Xdotool("windowminimize --sync " + std::to_string(window_->id)));

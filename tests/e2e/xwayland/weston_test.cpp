@@ -85,7 +85,7 @@ int Desktop_Changes(const e2e::Screenshot& before,
   return changed;
 }
 
-class WaylandTest : public e2e::Viewer_Fixture {
+class XwaylandTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
     if (!Weston_Desktop::Is_Installed())
@@ -181,7 +181,7 @@ class WaylandTest : public e2e::Viewer_Fixture {
   e2e::Screenshot last_desktop_;
 };
 
-TEST_F(WaylandTest,
+TEST_F(XwaylandTest,
        TheStartQuestionIsAnsweredAndTheSceneIsRightWhereverItLands) {
   ASSERT_NO_FATAL_FAILURE(Start_Windowed());
   // Weston, not the viewer, chooses the place: elsewhere than the origin
@@ -196,7 +196,7 @@ TEST_F(WaylandTest,
   EXPECT_TRUE(grid.empty()) << Listed(grid);
 }
 
-TEST_F(WaylandTest, NoArrowOverTheView) {
+TEST_F(XwaylandTest, NoArrowOverTheView) {
   // Weston draws its pointer into its own picture, where the screenshot
   // sees it; the pointer lies over the viewer's window.
   const int arrow_on_the_desktop =
@@ -206,7 +206,7 @@ TEST_F(WaylandTest, NoArrowOverTheView) {
   EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0);
 }
 
-TEST_F(WaylandTest, MovingTheMouseRightTurnsTheViewRightAndMovingBackReturns) {
+TEST_F(XwaylandTest, MovingTheMouseRightTurnsTheViewRightAndMovingBackReturns) {
   ASSERT_NO_FATAL_FAILURE(Start_Windowed());
   const test_support::View start = Sized_View(*window_);
   struct Case {
@@ -235,7 +235,7 @@ TEST_F(WaylandTest, MovingTheMouseRightTurnsTheViewRightAndMovingBackReturns) {
   }
 }
 
-TEST_F(WaylandTest, FullscreenCoversTheScreenAndEscapeRestoresTheDesktop) {
+TEST_F(XwaylandTest, FullscreenCoversTheScreenAndEscapeRestoresTheDesktop) {
   const e2e::Window_Info screen = {0, 0, 0, Weston_Desktop::kWidth,
                                    Weston_Desktop::kHeight};
   struct Case {
@@ -291,7 +291,7 @@ TEST_F(WaylandTest, FullscreenCoversTheScreenAndEscapeRestoresTheDesktop) {
   }
 }
 
-TEST_F(WaylandTest, ForwardWalksAndEscapeEndsWithZero) {
+TEST_F(XwaylandTest, ForwardWalksAndEscapeEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start_Windowed());
   const int violet_before = e2e::Violet_Pixels(Screenshot(), *window_);
   int violet_after = violet_before;

@@ -1,11 +1,11 @@
-#include "tests/layer/xkb_key_names.h"
+#include "tests/backend/xkb_key_names.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <cstring>
 
-namespace layer_test {
+namespace backend_test {
 
 int Keycode_Named(const char* name) {
   Display* display = XOpenDisplay(nullptr);
@@ -23,4 +23,4 @@ int Keycode_Named(const char* name) {
   return found;
 }
 
-}  // namespace layer_test
+}  // namespace backend_test

@@ -1,4 +1,4 @@
-// Our layer's keys under several keyboard layouts, on a private Xvfb whose
+// Our backend's keys under several keyboard layouts, on a private Xvfb whose
 // layout the tests set with setxkbmap, in a process of their own so that no
 // other test meets a layout it did not ask for. Keys are pressed with xdotool
 // by X keycode, that is by their place on the keyboard, as a person's
@@ -14,7 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/x11/x11.h"
-#include "tests/layer/xkb_key_names.h"
+#include "tests/backend/xkb_key_names.h"
 #include "tests/support/processes/poll.h"
 #include "tests/support/x_servers/xvfb_server.h"
 
@@ -142,7 +142,7 @@ class KeyboardLayoutTest : public ::testing::Test {
     Use_Layout("us");
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    sdl_layer::State() = sdl_layer::Layer_State{};
+    sdl_backend::State() = sdl_backend::Backend_State{};
     win32_model::Model() = win32_model::Model_State{};
   }
 
@@ -241,14 +241,14 @@ TEST_F(KeyboardLayoutTest, AHeldKeyStaysDownUntilReallyReleasedOnEveryLayout) {
   }
 }
 
-// Every row of the layer's key table, pressed at its place on a US layout:
-// SDL sees the key down at the row's place, the layer passes on the row's
+// Every row of the backend's key table, pressed at its place on a US layout:
+// SDL sees the key down at the row's place, the backend passes on the row's
 // virtual key, and the X server is asked about that same key, so that a
 // release SDL reports while the key is down is withheld.
 TEST_F(KeyboardLayoutTest, EveryKeyOfTheTableRoundTrips) {
-  for (const sdl_layer::Key_Row& row : sdl_layer::Key_Table()) {
+  for (const sdl_backend::Key_Row& row : sdl_backend::Key_Table()) {
     SCOPED_TRACE(row.xkb_name);
-    const int keycode = layer_test::Keycode_Named(row.xkb_name);
+    const int keycode = backend_test::Keycode_Named(row.xkb_name);
     ASSERT_NE(keycode, 0) << "no key of this name";
     const std::string place = Keycode_Argument(keycode);
     const WPARAM code = static_cast<WPARAM>(row.virtual_key);
@@ -260,7 +260,7 @@ TEST_F(KeyboardLayoutTest, EveryKeyOfTheTableRoundTrips) {
       return SDL_GetKeyboardState(nullptr)[row.place] != 0;
     })) << "SDL has no key down at the row's place";
     EXPECT_EQ(taken, code ? Takens{Press(code)} : Takens{});
-    EXPECT_TRUE(sdl_layer::Key_Is_Down_On_Server(row.place));
+    EXPECT_TRUE(sdl_backend::Key_Is_Down_On_Server(row.place));
 
     SDL_ResetKeyboard();
     EXPECT_EQ(Take_Waiting(), Takens{});
@@ -268,7 +268,7 @@ TEST_F(KeyboardLayoutTest, EveryKeyOfTheTableRoundTrips) {
     if (code) {
       EXPECT_EQ(Take_Until(WM_KEYUP, code), Takens{Release(code)});
     }
-    EXPECT_FALSE(sdl_layer::Key_Is_Down_On_Server(row.place));
+    EXPECT_FALSE(sdl_backend::Key_Is_Down_On_Server(row.place));
   }
 }
 

@@ -3,9 +3,9 @@
 // macros clash with GoogleTest's.
 #pragma once
 
-namespace layer_test {
+namespace backend_test {
 
 // The X keycode of the key XKB names so ("AD02"), or 0.
 int Keycode_Named(const char* name);
 
-}  // namespace layer_test
+}  // namespace backend_test

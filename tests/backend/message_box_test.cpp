@@ -1,4 +1,4 @@
-// Message boxes of our Win32 layer, on a private Xvfb, answered from the
+// Message boxes of our Win32 backend, on a private Xvfb, answered from the
 // keyboard. A process of their own: SDL draws each box in a forked child,
 // which a process with the GL's threads running must not be.
 #include <SDL.h>
@@ -13,7 +13,7 @@ namespace {
 // A person who waits for the box and then presses the key ($1) in it.
 constexpr char kPressKeyInBox[] =
     "until box=$(xwininfo -root -tree | "
-    "awk '/\"Layer question\":/ { print $1; exit }') && [ -n \"$box\" ]; "
+    "awk '/\"Backend question\":/ { print $1; exit }') && [ -n \"$box\" ]; "
     "do sleep 0.05; done; "
     "xdotool key --window \"$box\" \"$1\"";
 
@@ -39,7 +39,7 @@ TEST(MessageBoxTest, IsAnsweredFromTheKeyboard) {
     SCOPED_TRACE(c.key);
     const test_support::Child_Process person(
         {"sh", "-c", kPressKeyInBox, "press", c.key});
-    EXPECT_EQ(MessageBoxA(nullptr, "Answer?", "Layer question", c.type),
+    EXPECT_EQ(MessageBoxA(nullptr, "Answer?", "Backend question", c.type),
               c.answer);
   }
   SDL_Quit();

@@ -42,7 +42,7 @@ struct HGLRC__ {
   SDL_GLContext context = nullptr;
 };
 
-namespace sdl_layer {
+namespace sdl_backend {
 
 using win32_model::Activate_Now;
 using win32_model::Deactivate_Now;
@@ -60,7 +60,7 @@ struct Client_Size {
   int width, height;
 };
 
-// A release that SDL reported and the layer withholds, because the X server
+// A release that SDL reported and the backend withholds, because the X server
 // still has the key down: SDL lets go of every key when its window loses the
 // keyboard, though the user has not. It is passed on once the server has
 // the key up.
@@ -69,7 +69,7 @@ struct Withheld_Release {
   SDL_Scancode place;  // the key that went up, by its place
 };
 
-// A key the layer knows: its virtual-key code (0 for a place that gives no
+// A key the backend knows: its virtual-key code (0 for a place that gives no
 // key of its own), its place on the keyboard as SDL and XKB each name it,
 // and what it types on a US layout.
 struct Key_Row {
@@ -101,7 +101,7 @@ struct Relative_Pointer {
 // (x11/raw_motion.cpp), the display guardian (x11/display_guardian.cpp),
 // the signal flag (exit_signals.cpp) and a message box's owner
 // (message_box.cpp).
-struct Layer_State {
+struct Backend_State {
   // Keys as the user holds them, as of the last event translated: bit 30
   // of a key-down says whether its key was down already.
   bool down[kKeyTableSize] = {};
@@ -118,7 +118,7 @@ struct Layer_State {
   Client_Size gl_size_limit = {0, 0};  // zeros until a GL context tells
 };
 
-Layer_State& State();
+Backend_State& State();
 
 // Windows alive now, in creation order.
 std::vector<HWND> Windows();
@@ -142,7 +142,7 @@ Key_Rows Key_Table();
 // The row of the key at this place, or null.
 const Key_Row* Row_At(SDL_Scancode place);
 // The virtual-key code of a key SDL reports at this place typing this
-// symbol in the active layout, or 0 for a key the layer does not pass on.
+// symbol in the active layout, or 0 for a key the backend does not pass on.
 int Virtual_Key(SDL_Scancode place, SDL_Keycode symbol);
 
 // The display mode that full-screen windows take, once a mode change has
@@ -175,4 +175,4 @@ void Handle_Exit_Signals();
 // its window were closed.
 bool Take_Hang_Up();
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

@@ -1,4 +1,4 @@
-// Our Win32 layer on XWayland (weston, nested in a private Xvfb), where a
+// Our Win32 backend on XWayland (weston, nested in a private Xvfb), where a
 // program cannot move the pointer: the cursor calls keep their meaning.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 using test_support::Weston_Desktop;
 
-// The desktop and SDL on its XWayland, once per test process: the layer
+// The desktop and SDL on its XWayland, once per test process: the backend
 // tells XWayland apart once.
 class Xwayland_Environment : public ::testing::Environment {
  public:
@@ -101,7 +101,7 @@ POINT Cursor_Once_At(POINT expected) {
   return now;
 }
 
-class XwaylandLayerTest : public ::testing::Test {
+class XwaylandBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Weston_Desktop::Is_Installed())
@@ -127,7 +127,7 @@ class XwaylandLayerTest : public ::testing::Test {
   }
 
   void Show_Window(DWORD style = WS_OVERLAPPEDWINDOW) {
-    window_ = CreateWindowExA(0, "Test", "layer test", style, 0, 0, 640, 480,
+    window_ = CreateWindowExA(0, "Test", "backend test", style, 0, 0, 640, 480,
                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     ShowWindow(window_, SW_SHOW);
@@ -140,7 +140,7 @@ class XwaylandLayerTest : public ::testing::Test {
   }
 
   // Until the compositor holds the pointer for the window and its motion
-  // reaches the layer: weston 14 may let the first motion after the window
+  // reaches the backend: weston 14 may let the first motion after the window
   // appears go by before that.
   void Wait_Until_Motion_Arrives() {
     const POINT before = Cursor();
@@ -150,13 +150,13 @@ class XwaylandLayerTest : public ::testing::Test {
       Pump_Messages();
       if (Cursor().x != before.x) return;
     }
-    FAIL() << "no motion reaches the layer while the pointer is held";
+    FAIL() << "no motion reaches the backend while the pointer is held";
   }
 
   HWND window_ = nullptr;
 };
 
-TEST_F(XwaylandLayerTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
+TEST_F(XwaylandBackendTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
   EXPECT_EQ(ShowCursor(FALSE), -1);
   EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE) << "the pointer is not held";
   ASSERT_NO_FATAL_FAILURE(Show_Window());
@@ -209,7 +209,7 @@ TEST_F(XwaylandLayerTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
   EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "the pointer is held";
 }
 
-TEST_F(XwaylandLayerTest, FullscreenFillsTheDesktopWhereWestonKeepsItsSize) {
+TEST_F(XwaylandBackendTest, FullscreenFillsTheDesktopWhereWestonKeepsItsSize) {
   // XWayland offers 640 x 480, emulated, at the desktop's 24 bits.
   DEVMODEA mode = {};
   mode.dmSize = sizeof mode;

@@ -1,12 +1,12 @@
 // The backend's state, and what every part of it uses.
 #include <cstdio>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/backend.h"
 
-namespace sdl_layer {
+namespace sdl_backend {
 
-Layer_State& State() {
-  static Layer_State state;
+Backend_State& State() {
+  static Backend_State state;
   return state;
 }
 
@@ -31,4 +31,4 @@ void Report_Refusal(const char* win32_call, const char* refused,
                reason && *reason ? reason : "no reason given");
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_backend

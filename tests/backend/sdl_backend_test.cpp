@@ -1,4 +1,4 @@
-// Our Win32 layer over SDL2, on a private Xvfb: the meanings the viewer
+// Our Win32 backend over SDL2, on a private Xvfb: the meanings the viewer
 // relies on, call by call.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/layer.h"  // to reach a window's SDL window
+#include "platform/sdl/backend.h"  // to reach a window's SDL window
 #include "platform/sdl/x11/x11.h"
 #include "tests/support/pictures/offscreen_gl.h"
 #include "tests/support/processes/poll.h"
@@ -29,7 +29,7 @@ constexpr UINT kDestroy = 0x0002;  // WM_DESTROY
 // stays for the whole process: it keeps Mesa's driver loaded while the
 // tests' own windows come and go, so that the leak checker can still tell
 // what the driver keeps for the process's life from a leak of ours.
-class Layer_Environment : public ::testing::Environment {
+class Backend_Environment : public ::testing::Environment {
  public:
   void SetUp() override {
     gl_ = std::make_unique<test_support::Offscreen_GL>();
@@ -43,8 +43,8 @@ class Layer_Environment : public ::testing::Environment {
   bool ready_ = false;
 };
 
-Layer_Environment* const environment = static_cast<Layer_Environment*>(
-    ::testing::AddGlobalTestEnvironment(new Layer_Environment));
+Backend_Environment* const environment = static_cast<Backend_Environment*>(
+    ::testing::AddGlobalTestEnvironment(new Backend_Environment));
 
 // What the window procedure saw, in order.
 std::vector<std::string> seen;
@@ -73,7 +73,7 @@ PIXELFORMATDESCRIPTOR Viewer_Pixel_Format() {
   return pfd;
 }
 
-class SdlLayerTest : public ::testing::Test {
+class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(environment->ready()) << SDL_GetError();
@@ -86,13 +86,13 @@ class SdlLayerTest : public ::testing::Test {
   void TearDown() override {
     if (window_) DestroyWindow(window_);
     UnregisterClassA("Test", nullptr);
-    // The next test starts from a layer that has seen nothing.
+    // The next test starts from a backend that has seen nothing.
     Discard_Queued_Events();
-    sdl_layer::State() = sdl_layer::Layer_State{};
+    sdl_backend::State() = sdl_backend::Backend_State{};
     win32_model::Model() = win32_model::Model_State{};
   }
 
-  // Forgets what is queued, in SDL and in the layer.
+  // Forgets what is queued, in SDL and in the backend.
   static void Discard_Queued_Events() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -100,7 +100,7 @@ class SdlLayerTest : public ::testing::Test {
   }
 
   HWND Create_Window() {
-    window_ = CreateWindowExA(0, "Test", "layer test", WS_OVERLAPPEDWINDOW, 0,
+    window_ = CreateWindowExA(0, "Test", "backend test", WS_OVERLAPPEDWINDOW, 0,
                               0, 320, 200, nullptr, nullptr, nullptr, nullptr);
     return window_;
   }
@@ -119,7 +119,8 @@ class SdlLayerTest : public ::testing::Test {
   HWND window_ = nullptr;
 };
 
-TEST_F(SdlLayerTest, WindowProcedureIsCalledWhileCreatingShowingAndDestroying) {
+TEST_F(SdlBackendTest,
+       WindowProcedureIsCalledWhileCreatingShowingAndDestroying) {
   ASSERT_NE(Create_Window(), nullptr);
   EXPECT_EQ(seen,
             std::vector<std::string>{Seen(WM_SIZE, 0, (200 << 16) | 320)});
@@ -138,7 +139,7 @@ TEST_F(SdlLayerTest, WindowProcedureIsCalledWhileCreatingShowingAndDestroying) {
 // SDL's focus and minimise events become WM_ACTIVATE as Windows sends it:
 // one message per change, WA_ACTIVE or WA_INACTIVE in the low word and the
 // minimised flag in the high word.
-TEST_F(SdlLayerTest, FocusAndMinimisingBecomeOneActivateEachChange) {
+TEST_F(SdlBackendTest, FocusAndMinimisingBecomeOneActivateEachChange) {
   constexpr WPARAM kMinimised = 1u << 16;
   struct Case {
     const char* name;
@@ -189,7 +190,7 @@ TEST_F(SdlLayerTest, FocusAndMinimisingBecomeOneActivateEachChange) {
 
 // Showing, raising and focusing activate the window once, synchronously, as
 // on Windows; destroying the active window deactivates it first.
-TEST_F(SdlLayerTest, ShowingActivatesOnceAndDestroyingDeactivates) {
+TEST_F(SdlBackendTest, ShowingActivatesOnceAndDestroyingDeactivates) {
   ASSERT_NE(Create_Window(), nullptr);
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
@@ -203,7 +204,7 @@ TEST_F(SdlLayerTest, ShowingActivatesOnceAndDestroyingDeactivates) {
                                             Seen(kDestroy, 0, 0)}));
 }
 
-TEST_F(SdlLayerTest, ClassesRegisterOnce) {
+TEST_F(SdlBackendTest, ClassesRegisterOnce) {
   WNDCLASSA again = {};
   again.lpfnWndProc = Recording_Procedure;
   again.lpszClassName = "Test";
@@ -214,7 +215,7 @@ TEST_F(SdlLayerTest, ClassesRegisterOnce) {
 }
 
 // The calls whose work is small, each as the viewer relies on it.
-TEST_F(SdlLayerTest, SmallCallsKeepTheirWin32Meanings) {
+TEST_F(SdlBackendTest, SmallCallsKeepTheirWin32Meanings) {
   EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
   EXPECT_EQ(GetModuleHandleA("other"), GetModuleHandleA(nullptr));
   EXPECT_NE(LoadIconA(nullptr, IDI_WINLOGO), nullptr);
@@ -237,7 +238,7 @@ TEST_F(SdlLayerTest, SmallCallsKeepTheirWin32Meanings) {
   window_ = nullptr;
 }
 
-TEST_F(SdlLayerTest, KeyStateFollowsTheMessagesTaken) {
+TEST_F(SdlBackendTest, KeyStateFollowsTheMessagesTaken) {
   // The key goes down and up before the program looks: like a tap between
   // two frames.
   Push_Key(SDL_KEYDOWN, SDLK_w, 0);
@@ -259,7 +260,7 @@ TEST_F(SdlLayerTest, KeyStateFollowsTheMessagesTaken) {
 // or covered by a message box), reports it released. If an auto-repeat then
 // reaches the new window, SDL calls it a first press and reports the real
 // release later; if not, SDL never reports the release.
-TEST_F(SdlLayerTest, AKeyHeldAcrossANewWindowStaysDownUntilReallyReleased) {
+TEST_F(SdlBackendTest, AKeyHeldAcrossANewWindowStaysDownUntilReallyReleased) {
   constexpr LPARAM kWasDown = 1 << 30;
   using Taken = std::vector<std::pair<UINT, bool>>;  // message, bit 30
   struct Case {
@@ -297,7 +298,7 @@ TEST_F(SdlLayerTest, AKeyHeldAcrossANewWindowStaysDownUntilReallyReleased) {
   }
 }
 
-TEST_F(SdlLayerTest, KeysTranslateToVirtualKeyCodes) {
+TEST_F(SdlBackendTest, KeysTranslateToVirtualKeyCodes) {
   struct Case {
     SDL_Keycode key;
     WPARAM code;
@@ -322,7 +323,7 @@ TEST_F(SdlLayerTest, KeysTranslateToVirtualKeyCodes) {
   }
 }
 
-TEST_F(SdlLayerTest, QuitComesOnceEverythingElseIsTaken) {
+TEST_F(SdlBackendTest, QuitComesOnceEverythingElseIsTaken) {
   Push_Key(SDL_KEYDOWN, SDLK_a, 0);
   PostQuitMessage(0);
   Push_Key(SDL_KEYUP, SDLK_a, 0);
@@ -335,7 +336,7 @@ TEST_F(SdlLayerTest, QuitComesOnceEverythingElseIsTaken) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // once only
 }
 
-TEST_F(SdlLayerTest, DisplayModesMatchOnSizeAndTakeTheDisplaysDepth) {
+TEST_F(SdlBackendTest, DisplayModesMatchOnSizeAndTakeTheDisplaysDepth) {
   struct Case {
     int width, height, bits;
     LONG expected;
@@ -361,7 +362,7 @@ TEST_F(SdlLayerTest, DisplayModesMatchOnSizeAndTakeTheDisplaysDepth) {
   }
 }
 
-TEST_F(SdlLayerTest, ShowCursorKeepsACount) {
+TEST_F(SdlBackendTest, ShowCursorKeepsACount) {
   EXPECT_EQ(ShowCursor(FALSE), -1);
   EXPECT_EQ(ShowCursor(FALSE), -2);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
@@ -371,7 +372,7 @@ TEST_F(SdlLayerTest, ShowCursorKeepsACount) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST_F(SdlLayerTest, CursorIsReadAndMovedInScreenPixels) {
+TEST_F(SdlBackendTest, CursorIsReadAndMovedInScreenPixels) {
   for (POINT target : {POINT{320, 240}, POINT{5, 700}}) {
     ASSERT_TRUE(SetCursorPos(target.x, target.y));
     POINT now = {};
@@ -381,7 +382,7 @@ TEST_F(SdlLayerTest, CursorIsReadAndMovedInScreenPixels) {
   }
 }
 
-TEST_F(SdlLayerTest, ASizePastTheDesktopIsKeptWithinIt) {
+TEST_F(SdlBackendTest, ASizePastTheDesktopIsKeptWithinIt) {
   // The private desktop is 1024 x 768, well within what Mesa can draw.
   struct Case {
     int asked_width, asked_height;
@@ -428,7 +429,7 @@ TEST_F(SdlLayerTest, ASizePastTheDesktopIsKeptWithinIt) {
   }
 }
 
-TEST_F(SdlLayerTest, ContextIsMadeOnlyAfterThePixelFormat) {
+TEST_F(SdlBackendTest, ContextIsMadeOnlyAfterThePixelFormat) {
   ASSERT_NE(Create_Window(), nullptr);
   HDC dc = GetDC(window_);
   ASSERT_NE(dc, nullptr);
@@ -457,7 +458,7 @@ TEST_F(SdlLayerTest, ContextIsMadeOnlyAfterThePixelFormat) {
 
 // When SDL refuses what a call needs, the call fails as on Windows and the
 // user learns why from one line naming the call and SDL's reason.
-TEST_F(SdlLayerTest, ARefusedPixelFormatSaysWhy) {
+TEST_F(SdlBackendTest, ARefusedPixelFormatSaysWhy) {
   ASSERT_NE(Create_Window(), nullptr);
   HDC dc = GetDC(window_);
   PIXELFORMATDESCRIPTOR pfd = Viewer_Pixel_Format();
@@ -474,7 +475,7 @@ TEST_F(SdlLayerTest, ARefusedPixelFormatSaysWhy) {
 
 // Whether or not the window was shown before its pixel format was set, its
 // context draws to a GL window of the format asked for.
-TEST_F(SdlLayerTest, ContextWorksWhetherShownBeforeOrAfterThePixelFormat) {
+TEST_F(SdlBackendTest, ContextWorksWhetherShownBeforeOrAfterThePixelFormat) {
   for (const bool shown_first : {false, true}) {
     SCOPED_TRACE(shown_first ? "shown first" : "format first");
     ASSERT_NE(Create_Window(), nullptr);
@@ -503,7 +504,7 @@ TEST_F(SdlLayerTest, ContextWorksWhetherShownBeforeOrAfterThePixelFormat) {
 // pixel format before it shows the window, and then the window is made just
 // once: SDL numbers windows in the order they are made, so the GL window's
 // number follows that of a window made and dropped right before.
-TEST_F(SdlLayerTest, AWindowGivenItsFormatBeforeItIsShownIsMadeOnce) {
+TEST_F(SdlBackendTest, AWindowGivenItsFormatBeforeItIsShownIsMadeOnce) {
   SDL_Window* marker = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
   ASSERT_NE(marker, nullptr);
   const Uint32 marker_number = SDL_GetWindowID(marker);
@@ -526,11 +527,11 @@ TEST_F(SdlLayerTest, AWindowGivenItsFormatBeforeItIsShownIsMadeOnce) {
 
 }  // namespace
 
-// SDL leaves an X colormap behind for every window it destroys; the layer
+// SDL leaves an X colormap behind for every window it destroys; the backend
 // frees it, so that windows made anew (as F1 does) leave nothing in the
 // server. Both ways a window is made count: once, with its pixel format set
 // before it shows, and twice, when it shows first.
-TEST_F(SdlLayerTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
+TEST_F(SdlBackendTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
   const auto make_and_destroy = [this](bool shown_first) {
     ASSERT_NE(Create_Window(), nullptr);
     if (shown_first) ShowWindow(window_, SW_SHOW);
@@ -551,9 +552,9 @@ TEST_F(SdlLayerTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
 }
 
 // A refused request (a window that has just gone, a focus asked for too
-// early) ends a program under Xlib's own handler. The layer notes each kind
+// early) ends a program under Xlib's own handler. The backend notes each kind
 // once, and carries on.
-TEST_F(SdlLayerTest, XProtocolErrorsAreNotedOnceAndSurvived) {
+TEST_F(SdlBackendTest, XProtocolErrorsAreNotedOnceAndSurvived) {
   ASSERT_NE(Create_Window(), nullptr);
   ShowWindow(window_, SW_SHOW);
   SDL_SysWMinfo info;
@@ -565,7 +566,7 @@ TEST_F(SdlLayerTest, XProtocolErrorsAreNotedOnceAndSurvived) {
                                           0, 0, 1, 1, 0, 0, 0);
   XDestroyWindow(display, gone);
   const auto previous = XSetErrorHandler(nullptr);
-  sdl_layer::Survive_X_Errors();
+  sdl_backend::Survive_X_Errors();
   testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i) {
     XMapWindow(display, gone);
@@ -668,9 +669,9 @@ class Late_Frame_Manager {
 // once its frame is mapped, as the program's messages are pumped. (SDL, which
 // found no window manager as it started, asks for the focus as it shows the
 // window, and is refused: that refusal is survived, and noted.)
-TEST_F(SdlLayerTest, AFocusAskedBeforeTheWindowIsViewableIsGivenOnceItIs) {
+TEST_F(SdlBackendTest, AFocusAskedBeforeTheWindowIsViewableIsGivenOnceItIs) {
   const auto previous = XSetErrorHandler(nullptr);
-  sdl_layer::Survive_X_Errors();
+  sdl_backend::Survive_X_Errors();
   Late_Frame_Manager window_manager;
   ASSERT_TRUE(window_manager.ready());
   ASSERT_NE(Create_Window(), nullptr);
