@@ -45,7 +45,6 @@ struct HGLRC__ {
 namespace sdl_backend {
 
 using win32_model::Activate_Now;
-using win32_model::Deactivate_Now;
 using win32_model::Find_Window;
 using win32_model::kKeyTableSize;
 using win32_model::Send_Message;

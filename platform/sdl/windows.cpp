@@ -7,7 +7,6 @@
 namespace sdl_backend {
 namespace {
 
-constexpr UINT kDestroyMessage = 0x0002;    // WM_DESTROY
 constexpr DWORD kThickFrame = 0x00040000L;  // WS_THICKFRAME: user-resizable
 
 // A window becomes full-screen here and only here: a pop-up (borderless)
@@ -100,13 +99,10 @@ HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
                             DWORD dwStyle, int X, int Y, int nWidth,
                             int nHeight, HWND, HMENU, HINSTANCE, void*) {
-  if (!lpClassName) return nullptr;
-  const WNDCLASSA* window_class = win32_model::Find_Class(lpClassName);
-  if (!window_class || nWidth <= 0 || nHeight <= 0) return nullptr;
+  if (!win32_model::Class_For_New_Window(lpClassName, nWidth, nHeight))
+    return nullptr;
 
   HWND window = new HWND__;
-  window->procedure = window_class->lpfnWndProc;
-  window->class_name = lpClassName;
   window->title = lpWindowName ? lpWindowName : "";
   window->x = X;
   window->y = Y;
@@ -116,7 +112,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
   window->height =
       largest.height > 0 ? std::min(nHeight, largest.height) : nHeight;
   window->sdl_flags = Sdl_Flags_For(dwStyle);
-  win32_model::Add_Window(window);
+  win32_model::Add_Window(window, lpClassName);
 
   // The client area is the size asked for, within that limit: the window
   // manager's frame goes outside it.
@@ -126,14 +122,10 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
 }
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
-  if (!Find_Window(hWnd)) return FALSE;
-  // As on Windows, the active window is deactivated before it is destroyed.
-  Deactivate_Now(hWnd);
-  Send_Message(hWnd, kDestroyMessage, 0, 0);
-  win32_model::Remove_Window(hWnd);
-  if (hWnd->sdl_window) Destroy_Sdl_Window(hWnd->sdl_window);
-  delete hWnd;
-  return TRUE;
+  return win32_model::Destroy_Window(hWnd, [](HWND window) {
+    if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
+    delete window;
+  });
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int) {

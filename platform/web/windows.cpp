@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr UINT kDestroyMessage = 0x0002;  // WM_DESTROY
-
 // A window gains the focus as it is shown only where the page has it to
 // give: the browser hands the pointer over on a click alone.
 void Activate_If_Page_Has_Focus(HWND window) {
@@ -22,15 +20,12 @@ HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
                             DWORD, int, int, int nWidth, int nHeight, HWND,
                             HMENU, HINSTANCE, void*) {
-  const WNDCLASSA* window_class =
-      lpClassName ? win32_model::Find_Class(lpClassName) : nullptr;
-  if (!window_class || nWidth <= 0 || nHeight <= 0) return nullptr;
+  if (!win32_model::Class_For_New_Window(lpClassName, nWidth, nHeight))
+    return nullptr;
   HWND window = new HWND__;
-  window->procedure = window_class->lpfnWndProc;
-  window->class_name = lpClassName;
   window->width = nWidth;
   window->height = nHeight;
-  win32_model::Add_Window(window);
+  win32_model::Add_Window(window, lpClassName);
   // The canvas shows the newest window; full screen is the page's, made by
   // ChangeDisplaySettingsA.
   quarnel_set_canvas(lpWindowName ? lpWindowName : "", nWidth, nHeight);
@@ -39,13 +34,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
 }
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
-  if (!win32_model::Find_Window(hWnd)) return FALSE;
-  // As on Windows, the active window is deactivated before it is destroyed.
-  win32_model::Deactivate_Now(hWnd);
-  win32_model::Send_Message(hWnd, kDestroyMessage, 0, 0);
-  win32_model::Remove_Window(hWnd);
-  delete hWnd;
-  return TRUE;
+  return win32_model::Destroy_Window(hWnd, [](HWND window) { delete window; });
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int) {

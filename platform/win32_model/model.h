@@ -35,6 +35,7 @@ struct Window {
   std::string class_name;
   Activation activation;
   HDC device_context = nullptr;  // one per window, as with CS_OWNDC
+  bool being_destroyed = false;  // DestroyWindow has begun on it
 };
 
 // Everything the model keeps between calls, in one place.
@@ -68,9 +69,22 @@ HWND Find_Window(HWND handle);
 Window* Registered(HWND handle);
 // The newest window alive, or null.
 HWND Newest_Window();
-// Adding a window makes its device context; removing it frees it.
-void Add_Window(Window* window);
-void Remove_Window(HWND handle);
+
+// CreateWindowExA's rule, which every backend keeps: a window is made only
+// of a registered class and with a client area. The class, or null when no
+// window may be made.
+const WNDCLASSA* Class_For_New_Window(LPCSTR class_name, int width, int height);
+// Adds a window of that class: it takes the class's procedure, and its
+// device context is made.
+void Add_Window(Window* window, const std::string& class_name);
+
+// DestroyWindow as every backend keeps it, in Windows' order: the active
+// window is deactivated first, then told WM_DESTROY, then leaves the
+// registry, and last the backend's release frees what the backend made for
+// it, the window itself included. The procedure may destroy windows
+// meanwhile, its own too: a window is destroyed once, and a call for one
+// already on its way out, or not alive, is FALSE.
+BOOL Destroy_Window(HWND handle, void (*release)(HWND));
 // Calls a window's procedure directly, as Win32 does while creating,
 // showing and destroying windows.
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

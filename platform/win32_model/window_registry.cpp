@@ -6,6 +6,8 @@
 namespace win32_model {
 namespace {
 
+constexpr UINT kDestroyMessage = 0x0002;  // WM_DESTROY
+
 std::map<std::string, WNDCLASSA>& Classes() { return Model().classes; }
 
 }  // namespace
@@ -30,19 +32,33 @@ HWND Newest_Window() {
   return windows.empty() ? nullptr : windows.back()->handle;
 }
 
-void Add_Window(Window* window) {
+const WNDCLASSA* Class_For_New_Window(LPCSTR class_name, int width,
+                                      int height) {
+  if (!class_name || width <= 0 || height <= 0) return nullptr;
+  return Find_Class(class_name);
+}
+
+void Add_Window(Window* window, const std::string& class_name) {
+  const WNDCLASSA* window_class = Find_Class(class_name);
+  window->procedure = window_class ? window_class->lpfnWndProc : nullptr;
+  window->class_name = class_name;
   window->device_context = new HDC__{window->handle, false};
   Model().windows.push_back(window);
 }
 
-void Remove_Window(HWND handle) {
+BOOL Destroy_Window(HWND handle, void (*release)(HWND)) {
   Window* window = Registered(handle);
-  if (!window) return;
+  if (!window || window->being_destroyed) return FALSE;
+  window->being_destroyed = true;
+  Deactivate_Now(handle);
+  Send_Message(handle, kDestroyMessage, 0, 0);
   auto& windows = Model().windows;
   windows.erase(std::remove(windows.begin(), windows.end(), window),
                 windows.end());
   delete window->device_context;
   window->device_context = nullptr;
+  release(handle);
+  return TRUE;
 }
 
 LRESULT Send_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

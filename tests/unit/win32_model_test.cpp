@@ -64,26 +64,20 @@ LRESULT CALLBACK Leaving_Procedure(HWND window, UINT message, WPARAM wParam,
 
 }  // namespace
 
-// What a backend's DestroyWindow does with the model: the active window is
-// deactivated first, then the window leaves the registry.
+// A backend's DestroyWindow: the model's, with a release that notes the
+// window and frees it.
 BOOL WINAPI DestroyWindow(HWND hWnd) {
-  if (!win32_model::Find_Window(hWnd)) return FALSE;
-  Destroyed().push_back(hWnd);
-  win32_model::Deactivate_Now(hWnd);
-  win32_model::Remove_Window(hWnd);
-  delete hWnd;
-  return TRUE;
+  return win32_model::Destroy_Window(hWnd, [](HWND window) {
+    Destroyed().push_back(window);
+    delete window;
+  });
 }
 
 namespace {
 
 // Destroys every window still alive and forgets everything the model keeps.
 void Reset_Model() {
-  const std::vector<win32_model::Window*> alive = win32_model::Model().windows;
-  for (win32_model::Window* window : alive) {
-    win32_model::Remove_Window(window->handle);
-    delete window->handle;
-  }
+  while (HWND window = win32_model::Newest_Window()) DestroyWindow(window);
   win32_model::Model() = win32_model::Model_State{};
   Calls().clear();
   Destroyed().clear();
@@ -103,15 +97,14 @@ class Fresh_Model : public Base {
     return RegisterClassA(&window_class);
   }
 
-  // A window of the class, made as a backend makes one; null for a class
-  // the registry does not know.
-  static HWND Make_Window(const char* class_name) {
-    const WNDCLASSA* window_class = win32_model::Find_Class(class_name);
-    if (!window_class) return nullptr;
+  // A window of the class and size, made as a backend's CreateWindowExA
+  // makes one; null where the model refuses it.
+  static HWND Make_Window(const char* class_name, int width = 640,
+                          int height = 480) {
+    if (!win32_model::Class_For_New_Window(class_name, width, height))
+      return nullptr;
     HWND window = new HWND__;
-    window->procedure = window_class->lpfnWndProc;
-    window->class_name = class_name;
-    win32_model::Add_Window(window);
+    win32_model::Add_Window(window, class_name);
     return window;
   }
 };
@@ -282,6 +275,7 @@ TEST_F(Win32ModelDispatchTest, AMessageForAWindowGoneIsTakenButReachesNoOne) {
   Post(Message(gone, WM_KEYDOWN, 'S'));
   Post(Message(staying, WM_KEYDOWN, 'D'));
   ASSERT_TRUE(DestroyWindow(gone));
+  Calls().clear();
 
   const std::optional<MSG> for_gone = Take();
   ASSERT_TRUE(for_gone);
@@ -383,6 +377,104 @@ TEST_F(Win32ModelDispatchTest, TheDefaultProcedureDestroysAWindowOnlyOnClose) {
   EXPECT_EQ(Destroyed(), (std::vector<HWND>{window}));
   EXPECT_EQ(win32_model::Find_Window(window), nullptr);
 }
+
+// CreateWindowExA's rule: a window only of a registered class, and only
+// with a client area.
+struct New_Window_Case {
+  const char* name;
+  const char* class_name;
+  int width, height;
+  bool made;
+};
+std::ostream& operator<<(std::ostream& out, const New_Window_Case& c) {
+  return out << c.name;
+}
+
+class Win32ModelNewWindowTest
+    : public Fresh_Model<::testing::TestWithParam<New_Window_Case>> {};
+
+TEST_P(Win32ModelNewWindowTest, IsMadeOnlyOfARegisteredClassWithAnArea) {
+  const New_Window_Case& c = GetParam();
+  ASSERT_NE(Register("Known", Second_Procedure), 0);
+  HWND window = Make_Window(c.class_name, c.width, c.height);
+  ASSERT_EQ(window != nullptr, c.made);
+  if (!c.made) return;
+  // The window answers through its class's procedure.
+  EXPECT_EQ(win32_model::Send_Message(window, WM_SIZE, 0, 0), kSecondResult);
+  EXPECT_EQ(win32_model::Newest_Window(), window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Win32ModelNewWindowTest,
+    ::testing::Values(
+        New_Window_Case{"registered", "Known", 640, 480, true},
+        New_Window_Case{"one_pixel", "Known", 1, 1, true},
+        New_Window_Case{"unknown_class", "Unknown", 640, 480, false},
+        New_Window_Case{"no_class_name", nullptr, 640, 480, false},
+        New_Window_Case{"no_width", "Known", 0, 480, false},
+        New_Window_Case{"no_height", "Known", 640, 0, false},
+        New_Window_Case{"negative_width", "Known", -640, 480, false}),
+    [](const ::testing::TestParamInfo<New_Window_Case>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(Win32ModelDispatchTest, DestroyingTheActiveWindowDeactivatesItFirst) {
+  ASSERT_NE(Register("First", First_Procedure), 0);
+  HWND active = Make_Window("First");
+  HWND other = Make_Window("First");
+  win32_model::Activate_Now(active);
+  Calls().clear();
+
+  ASSERT_TRUE(DestroyWindow(active));
+  ASSERT_TRUE(DestroyWindow(other));
+  constexpr UINT kDestroy = 0x0002;  // WM_DESTROY
+  EXPECT_EQ(Calls(),
+            (std::vector<Call>{
+                {Procedure::kFirst, active, WM_ACTIVATE, WA_INACTIVE, 0},
+                {Procedure::kFirst, active, kDestroy, 0, 0},
+                {Procedure::kFirst, other, kDestroy, 0, 0}}));
+  EXPECT_EQ(Destroyed(), (std::vector<HWND>{active, other}));
+}
+
+// A procedure that destroys its own window on one message, as a program
+// may on WM_ACTIVATE or WM_DESTROY, noting what its DestroyWindow gave.
+UINT destroy_itself_on = 0;
+std::vector<BOOL>& Nested_Results() {
+  static std::vector<BOOL> results;
+  return results;
+}
+LRESULT CALLBACK Self_Destroying_Procedure(HWND window, UINT message, WPARAM,
+                                           LPARAM) {
+  if (message == destroy_itself_on)
+    Nested_Results().push_back(DestroyWindow(window));
+  return 0;
+}
+
+class Win32ModelSelfDestroyTest
+    : public Fresh_Model<::testing::TestWithParam<UINT>> {};
+
+TEST_P(Win32ModelSelfDestroyTest, AWindowDestroyedFromItsOwnProcedureGoesOnce) {
+  destroy_itself_on = 0;
+  Nested_Results().clear();
+  ASSERT_NE(Register("Self", Self_Destroying_Procedure), 0);
+  HWND window = Make_Window("Self");
+  win32_model::Activate_Now(window);
+  destroy_itself_on = GetParam();
+
+  EXPECT_TRUE(DestroyWindow(window));
+  // The window was on its way out: the procedure's own call did nothing.
+  EXPECT_EQ(Nested_Results(), (std::vector<BOOL>{FALSE}));
+  EXPECT_EQ(Destroyed(), (std::vector<HWND>{window}));
+  EXPECT_EQ(win32_model::Find_Window(window), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, Win32ModelSelfDestroyTest,
+                         ::testing::Values(static_cast<UINT>(WM_ACTIVATE),
+                                           0x0002u /* WM_DESTROY */),
+                         [](const ::testing::TestParamInfo<UINT>& info) {
+                           return info.param == WM_ACTIVATE ? "on_deactivation"
+                                                            : "on_destroy";
+                         });
 
 TEST_F(Win32ModelDispatchTest, TranslatingMakesNoCharacterMessages) {
   const MSG key = Message(nullptr, WM_KEYDOWN, 'W');
