@@ -68,6 +68,12 @@ stage_plain() {
   configure_plain
   cmake --build build
   run_ctest --test-dir build --output-on-failure -j 2 -LE 'wine|desktops'
+
+  echo "== plain: the SDL2 backend built without X11, on SDL alone"
+  cmake -S . -B build-nox11 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUARNEL_X11=OFF >/dev/null
+  cmake --build build-nox11
+  run_ctest --test-dir build-nox11 --output-on-failure -j 2 -L 'unit|backend'
 }
 
 stage_sanitize() {
@@ -86,8 +92,8 @@ stage_sanitize() {
   run_ctest --test-dir build-sanitize --output-on-failure -j 2 -L 'unit|gl'
 
   echo "== sanitize: the SDL2 backend, and the program end to end"
-  cmake --build build-sanitize --target sdl_backend_tests xwayland_backend_tests \
-    keyboard_layout_tests message_box_tests quarnel e2e_tests xwayland_tests
+  cmake --build build-sanitize --target sdl_backend_tests sdl_desktop_tests \
+    xwayland_backend_tests keyboard_layout_tests message_box_tests quarnel e2e_tests xwayland_tests
   # Every process writes its reports here, the viewer and its children too,
   # which no test's exit code would show.
   local reports=$PWD/build-sanitize/reports

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
+#include "platform/sdl/desktop.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::optional<SDL_DisplayMode> Find_Mode(int display, const DEVMODEA& wanted,
 
 // As on Windows, the mode is the primary monitor's; the others keep theirs.
 std::optional<SDL_DisplayMode> Find_Display_Mode(const DEVMODEA& wanted) {
-  const int primary = sdl_backend::Primary_Display_Index();
+  const int primary = sdl_backend::The_Desktop().Primary_Display_Index();
   if (auto exact = Find_Mode(primary, wanted, /*match_depth=*/true))
     return exact;
   return Find_Mode(primary, wanted, /*match_depth=*/false);
@@ -57,15 +57,17 @@ namespace sdl_backend {
 
 void Follow_Fullscreen_Focus(HWND window) {
   Backend_State& state = State();
-  if (!window->fullscreen || On_Xwayland() || !state.fullscreen_mode) return;
+  if (!window->fullscreen || !state.fullscreen_mode ||
+      The_Desktop().Mode_Comes_With_Fullscreen_Window())
+    return;
   if (window->activation.focused && !state.holds_screen) {
-    state.holds_screen =
-        Take_Screen_At(state.fullscreen_mode->w, state.fullscreen_mode->h);
+    state.holds_screen = The_Desktop().Take_Screen_At(state.fullscreen_mode->w,
+                                                      state.fullscreen_mode->h);
   } else if (!window->activation.focused && state.holds_screen) {
     // Switched away from, the full-screen window steps aside and the desktop
     // gets its own mode back, until the window has the focus again.
     if (!window->activation.minimised) SDL_MinimizeWindow(window->sdl_window);
-    Let_Go_Of_Screen();
+    The_Desktop().Let_Go_Of_Screen();
     state.holds_screen = false;
   }
 }
@@ -84,8 +86,9 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
     // XWayland only scales our own full-screen window, and SDL leaving
     // full-screen ends that. Elsewhere the guardian puts the desktop's own
     // mode back, unless another viewer holds the screen.
-    if (sdl_backend::On_Xwayland()) Leave_Fullscreen();
-    if (state.holds_screen) sdl_backend::Let_Go_Of_Screen();
+    sdl_backend::Desktop& desktop = sdl_backend::The_Desktop();
+    if (desktop.Mode_Comes_With_Fullscreen_Window()) Leave_Fullscreen();
+    if (state.holds_screen) desktop.Let_Go_Of_Screen();
     state.holds_screen = false;
     return DISP_CHANGE_SUCCESSFUL;
   }
@@ -96,8 +99,9 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
   // now, as on Windows, and full-screen windows cover the primary monitor
   // at it; SDL never changes a mode there, since it would give back the
   // mode it saw at its start rather than the user's own.
-  if (!sdl_backend::On_Xwayland()) {
-    if (!sdl_backend::Take_Screen_At(mode->w, mode->h)) return kChangeFailed;
+  sdl_backend::Desktop& desktop = sdl_backend::The_Desktop();
+  if (!desktop.Mode_Comes_With_Fullscreen_Window()) {
+    if (!desktop.Take_Screen_At(mode->w, mode->h)) return kChangeFailed;
     state.holds_screen = true;
   }
   state.fullscreen_mode = mode;

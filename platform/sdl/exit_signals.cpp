@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
+#include "platform/sdl/desktop.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ volatile sig_atomic_t hang_up_pending = 0;
 void Note_Hang_Up(int) { hang_up_pending = 1; }
 
 void Restore_Then_Die(int signal_number) {
-  sdl_backend::Let_Go_Of_Screen_Now();
+  sdl_backend::The_Desktop().Let_Go_Of_Screen_Now();
   // The handler was reset on entry: once it returns the signal, blocked
   // until then, takes its default action.
   raise(signal_number);

@@ -1,6 +1,6 @@
 // Pixel formats and GL contexts, over SDL's GL calls.
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
+#include "platform/sdl/desktop.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
     return nullptr;
   }
   // Now the GL's drawing limit is known: no window may outgrow it.
-  sdl_backend::Learn_Gl_Size_Limit();
-  sdl_backend::Limit_Window_Size(hdc->window);
+  sdl_backend::The_Desktop().Gl_Context_Made(hdc->window);
   SDL_GL_MakeCurrent(previous_window, previous_context);
   return new HGLRC__{context};
 }

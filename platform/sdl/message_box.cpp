@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SDL's events, translated one at a time into the model's messages as the
 // program asks for them.
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
+#include "platform/sdl/desktop.h"
 #include "platform/win32_model/virtual_keys.h"
 
 namespace {
@@ -71,7 +71,8 @@ void Translate_Key(const SDL_KeyboardEvent& key) {
     const LPARAM was_down = state.down[code] ? kKeyWasDown : 0;
     state.down[code] = true;
     Queue(window, WM_KEYDOWN, code, 1 | Scan_Bits(place) | was_down);
-  } else if (state.down[code] && sdl_backend::Key_Is_Down_On_Server(place)) {
+  } else if (state.down[code] &&
+             sdl_backend::The_Desktop().Key_Is_Down(place)) {
     state.withheld[code] = {true, place};
     ++state.withheld_count;
   } else {
@@ -86,7 +87,7 @@ void Release_Keys_Let_Go_During_Grab(HWND window) {
   const Uint8* pressed = SDL_GetKeyboardState(&count);
   for (int place = 0; place < count; ++place) {
     const SDL_Scancode scancode = static_cast<SDL_Scancode>(place);
-    if (!pressed[place] || sdl_backend::Key_Is_Down_On_Server(scancode))
+    if (!pressed[place] || sdl_backend::The_Desktop().Key_Is_Down(scancode))
       continue;
     SDL_KeyboardEvent up = {};
     up.type = SDL_KEYUP;
@@ -98,7 +99,7 @@ void Release_Keys_Let_Go_During_Grab(HWND window) {
 }
 
 void Translate_Grab(const SDL_SysWMEvent& event) {
-  const auto grab = sdl_backend::Grab_Change_Of(event);
+  const auto grab = sdl_backend::The_Desktop().Grab_Change_Of(event);
   if (!grab) return;
   if (grab->sdl_event == SDL_WINDOWEVENT_FOCUS_GAINED)
     Release_Keys_Let_Go_During_Grab(grab->window);
@@ -114,7 +115,8 @@ void Pass_On_Withheld_Releases() {
   const HWND window = win32_model::Newest_Window();
   for (int code = 0; code < kKeyTableSize; ++code) {
     const sdl_backend::Withheld_Release release = state.withheld[code];
-    if (!release.pending || sdl_backend::Key_Is_Down_On_Server(release.place))
+    if (!release.pending ||
+        sdl_backend::The_Desktop().Key_Is_Down(release.place))
       continue;
     Forget_Withheld_Release(code);
     Queue_Release(window, code, release.place);
@@ -148,14 +150,13 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
       sdl_backend::Follow_Fullscreen_Focus(window);
       // A window manager that has just gone leaves the keyboard to nobody.
       if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
-        sdl_backend::Take_Focus_Without_Window_Manager(
+        sdl_backend::The_Desktop().Take_Focus_Without_Window_Manager(
             window, sdl_backend::Focus_Taking::kWindowManagerGone);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      sdl_backend::Fill_Desktop_If_Not_At_Mode(window, event.data1, event.data2,
-                                               "PeekMessageA");
-      const sdl_backend::Client_Size size = sdl_backend::Keep_Within_Size_Limit(
-          window, {event.data1, event.data2});
+      const sdl_backend::Client_Size size =
+          sdl_backend::The_Desktop().Window_Resized(window,
+                                                    {event.data1, event.data2});
       Queue(window, WM_SIZE, 0,
             sdl_backend::Size_Parameter(size.width, size.height));
       break;
@@ -195,7 +196,7 @@ void Pump_Events() {
       case SDL_MOUSEBUTTONDOWN:
         if (const HWND clicked =
                 sdl_backend::Find_Window_By_Sdl_Id(event.button.windowID))
-          sdl_backend::Take_Focus_Without_Window_Manager(
+          sdl_backend::The_Desktop().Take_Focus_Without_Window_Manager(
               clicked, sdl_backend::Focus_Taking::kClicked);
         break;
       case SDL_QUIT:
@@ -203,9 +204,7 @@ void Pump_Events() {
         break;
     }
   }
-  // A window manager may have made the window viewable since: its frame
-  // mapped, which SDL reports nothing of.
-  sdl_backend::Give_Wanted_Focus();
+  sdl_backend::The_Desktop().Events_Pumped();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The program's start-up: brings up SDL's video on an X display and runs
-// WinMain, ending the process with its result.
+// The program's start-up: brings up SDL's video and the desktop under it,
+// and runs WinMain, ending the process with its result.
 #include <SDL.h>
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
+#include "platform/sdl/desktop.h"
 
 namespace {
 
@@ -30,10 +30,9 @@ int Cannot_Start(const std::string& reason) {
 }  // namespace
 
 int main(int, char**) {
-  // GLUT draws through its own X connection and the cursor is held at a
-  // screen position, which needs X: use it (XWayland on Wayland desktops)
-  // unless the user asked for another video driver.
-  setenv("SDL_VIDEODRIVER", "x11", 0);
+  // SDL picks its video driver as it does for any program: X11 where there
+  // is an X display (XWayland on Wayland desktops), or the one the user
+  // names in SDL_VIDEODRIVER. The desktop follows the driver (desktop.h).
   // Desktops tie a window to its menu entry by its class (the entry's
   // StartupWMClass), whatever the program file is called.
   setenv("SDL_VIDEO_X11_WMCLASS", "quarnel", 1);
@@ -49,14 +48,8 @@ int main(int, char**) {
   // When the program returns or exits, SDL puts the desktop's mode back;
   // when a signal ends it, the backend's handlers or its guardian do.
   std::atexit(SDL_Quit);
-  sdl_backend::Prepare_For_Xwayland();
-  sdl_backend::Watch_X_Events();
   sdl_backend::Handle_Exit_Signals();
-  sdl_backend::End_When_Display_Lost();
-  sdl_backend::Survive_X_Errors();
-  // Before the first question: a new guardian gives back a desktop that an
-  // earlier Quarnel, killed outright, left changed.
-  if (!sdl_backend::On_Xwayland()) sdl_backend::Start_Display_Guardian();
+  sdl_backend::The_Desktop().Start();
 
   char no_arguments[] = "";
   return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOW);

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/x11/x11.h"
+#include "platform/sdl/desktop.h"
 
 namespace sdl_backend {
 namespace {
@@ -47,19 +47,22 @@ void Report_Size_After_Showing(HWND window) {
 }  // namespace
 
 bool Make_Sdl_Window(HWND window, const char* win32_call) {
-  if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
+  Desktop& desktop = The_Desktop();
+  if (window->sdl_window) desktop.Destroy_Sdl_Window(window->sdl_window);
   window->sdl_window = nullptr;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
   window->fullscreen = Covers_Monitor(window->sdl_flags, mode);
-  // On XWayland SDL's full-screen window takes the mode; elsewhere the mode
-  // is in force already, and the window covers the monitor at its size.
-  const bool sdl_fullscreen = window->fullscreen && On_Xwayland();
+  // Where SDL's full-screen window takes the mode it does so here;
+  // elsewhere the mode is in force already, and the window covers the
+  // monitor at its size.
+  const bool sdl_fullscreen =
+      window->fullscreen && desktop.Mode_Comes_With_Fullscreen_Window();
   const Uint32 flags =
       window->sdl_flags | (sdl_fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-  if (flags & SDL_WINDOW_OPENGL) Keep_Gl_Library_Loaded();
+  if (flags & SDL_WINDOW_OPENGL) desktop.Keep_Gl_Library_Loaded();
   // Positions are the primary monitor's, as on Windows; a full-screen window
   // fills the monitor it is placed on, which is so the primary one.
-  const Screen_Rect primary = Primary_Monitor();
+  const Screen_Rect primary = desktop.Primary_Monitor();
   window->sdl_window = SDL_CreateWindow(
       window->title.c_str(), primary.x + window->x, primary.y + window->y,
       window->width, window->height, flags);
@@ -69,11 +72,9 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
   }
   if (sdl_fullscreen && SDL_SetWindowDisplayMode(window->sdl_window, mode) != 0)
     Report_Refusal(win32_call, "SDL_SetWindowDisplayMode", SDL_GetError());
-  if (window->fullscreen && !sdl_fullscreen)
-    Ask_For_Full_Screen(window->sdl_window);
   const WNDCLASSA* window_class = win32_model::Find_Class(window->class_name);
-  if (window_class && window_class->hIcon == App_Icon_Handle())
-    Show_App_Icon(window->sdl_window);
+  desktop.Window_Made(window,
+                      window_class && window_class->hIcon == App_Icon_Handle());
   return true;
 }
 
@@ -107,7 +108,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
   window->x = X;
   window->y = Y;
   // As on Windows, no larger than the desktop (and the GL) allows.
-  const Client_Size largest = Largest_Client_Size();
+  const Client_Size largest = The_Desktop().Largest_Client_Size();
   window->width = largest.width > 0 ? std::min(nWidth, largest.width) : nWidth;
   window->height =
       largest.height > 0 ? std::min(nHeight, largest.height) : nHeight;
@@ -123,7 +124,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
   return win32_model::Destroy_Window(hWnd, [](HWND window) {
-    if (window->sdl_window) Destroy_Sdl_Window(window->sdl_window);
+    if (window->sdl_window)
+      The_Desktop().Destroy_Sdl_Window(window->sdl_window);
     delete window;
   });
 }
@@ -134,9 +136,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int) {
   const bool was_visible =
       (SDL_GetWindowFlags(hWnd->sdl_window) & SDL_WINDOW_SHOWN) != 0;
   SDL_ShowWindow(hWnd->sdl_window);
-  if (_XDisplay* display = X_Connection())
-    hWnd->shown_under_window_manager = Window_Manager_Runs(display);
-  Settle_Fullscreen_Window(hWnd);
+  The_Desktop().Window_Shown(hWnd);
   Report_Size_After_Showing(hWnd);
   Activate_Now(hWnd);
   return was_visible ? TRUE : FALSE;
@@ -156,7 +156,7 @@ HWND WINAPI SetFocus(HWND hWnd) {
   SDL_Window* focused = SDL_GetKeyboardFocus();
   const HWND previous =
       focused ? Find_Window_By_Sdl_Id(SDL_GetWindowID(focused)) : nullptr;
-  Ask_For_Focus(hWnd);
+  The_Desktop().Ask_For_Focus(hWnd);
   Activate_Now(hWnd);
   return previous;
 }

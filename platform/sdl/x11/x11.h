@@ -1,14 +1,16 @@
 // What the SDL2 backend does through X11 itself, on a real X server and on
 // XWayland alike: the backend's own X connection, the primary monitor, the
 // display mode and its guardian, the pointer, the window manager, other
-// programs' grabs, and the X resources SDL leaves behind.
+// programs' grabs, and the X resources SDL leaves behind. For this folder's
+// files and the tests of X11 alone: the backend reaches all of it through
+// its seam, desktop.h, which x11_desktop.cpp implements.
 #pragma once
 
 #include <SDL.h>
 
 #include <optional>
 
-#include "platform/sdl/backend.h"
+#include "platform/sdl/desktop.h"
 
 struct _XDisplay;  // Xlib's Display
 
@@ -27,10 +29,6 @@ bool Key_Is_Down_On_Server(SDL_Scancode place);
 bool Query_Pointer(int* root_x, int* root_y);
 bool Warp_Pointer(int root_x, int root_y);
 
-// A rectangle of the X screen, in the root window's pixels.
-struct Screen_Rect {
-  int x, y, width, height;
-};
 // The primary monitor (primary_monitor.cpp): RandR's primary output, or the
 // monitor at the screen's origin where none is marked primary. Windows'
 // screen coordinates start at its top-left corner.
@@ -70,7 +68,6 @@ bool Window_Manager_Runs(_XDisplay* display);
 // Where no window manager runs, nothing else gives the window the keyboard:
 // gives it the focus when it is clicked, or when it loses the focus to
 // nobody because the window manager it was shown under has gone.
-enum class Focus_Taking { kClicked, kWindowManagerGone };
 void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
 
 // The keyboard focus, asked for a window by SetFocus or where no window
@@ -84,14 +81,8 @@ void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
 void Ask_For_Focus(HWND window);
 void Give_Wanted_Focus();
 
-// Another program's grab of the keyboard or the pointer (a screen locker, a
-// switcher) begun or ended on a window of ours, which SDL itself ignores
-// (x_window.cpp): the window loses the focus for as long as it lasts, as the
-// SDL event says.
-struct Grab_Change {
-  HWND window;
-  Uint8 sdl_event;  // SDL_WINDOWEVENT_FOCUS_LOST or _GAINED
-};
+// Another program's grab of the keyboard or the pointer begun or ended on a
+// window of ours, which SDL itself ignores (x_window.cpp).
 std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent& event);
 // Has SDL hand the backend the X events that it reads, for the above.
 void Watch_X_Events();

@@ -1,0 +1,117 @@
+// The desktop over X11, XWayland included: the backend's seam to the rest
+// of this folder.
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/x11/x11.h"
+
+namespace sdl_backend {
+namespace {
+
+class X11_Desktop : public Desktop {
+ public:
+  void Start() override {
+    Prepare_For_Xwayland();
+    Watch_X_Events();
+    End_When_Display_Lost();
+    Survive_X_Errors();
+    // Before the first question: a new guardian gives back a desktop that
+    // an earlier Quarnel, killed outright, left changed. XWayland changes
+    // no mode for the whole screen.
+    if (!On_Xwayland()) Start_Display_Guardian();
+  }
+
+  Screen_Rect Primary_Monitor() override {
+    return sdl_backend::Primary_Monitor();
+  }
+  int Primary_Display_Index() override {
+    return sdl_backend::Primary_Display_Index();
+  }
+  // XWayland changes the mode for SDL's full-screen window alone.
+  bool Mode_Comes_With_Fullscreen_Window() override { return On_Xwayland(); }
+  bool Take_Screen_At(int width, int height) override {
+    return sdl_backend::Take_Screen_At(width, height);
+  }
+  void Let_Go_Of_Screen() override { sdl_backend::Let_Go_Of_Screen(); }
+  void Let_Go_Of_Screen_Now() override { sdl_backend::Let_Go_Of_Screen_Now(); }
+
+  // XWayland honours no warp: there the pointer is held in SDL's relative
+  // mode, and the cursor's position is the backend's own.
+  void Hold_Pointer(bool cursor_hidden) override {
+    if (On_Xwayland()) Hold_Relative_Pointer(cursor_hidden);
+  }
+  bool Cursor_Position(POINT* point) override {
+    if (On_Xwayland()) return Get_Relative_Pointer(point);
+    int root_x, root_y;
+    if (!Query_Pointer(&root_x, &root_y)) return false;
+    const Screen_Rect primary = Primary_Monitor();
+    point->x = root_x - primary.x;
+    point->y = root_y - primary.y;
+    return true;
+  }
+  bool Move_Cursor(int x, int y) override {
+    if (On_Xwayland()) return Set_Relative_Pointer(x, y);
+    // Checked first, as the primary monitor is read through it too.
+    if (!X_Connection()) return false;
+    const Screen_Rect primary = Primary_Monitor();
+    return Warp_Pointer(primary.x + x, primary.y + y);
+  }
+
+  bool Key_Is_Down(SDL_Scancode place) override {
+    return Key_Is_Down_On_Server(place);
+  }
+
+  void Ask_For_Focus(HWND window) override {
+    sdl_backend::Ask_For_Focus(window);
+  }
+  void Take_Focus_Without_Window_Manager(HWND window,
+                                         Focus_Taking when) override {
+    sdl_backend::Take_Focus_Without_Window_Manager(window, when);
+  }
+  std::optional<Grab_Change> Grab_Change_Of(
+      const SDL_SysWMEvent& event) override {
+    return sdl_backend::Grab_Change_Of(event);
+  }
+  // A window manager may have made a window viewable since: its frame
+  // mapped, which SDL reports nothing of.
+  void Events_Pumped() override { Give_Wanted_Focus(); }
+
+  void Keep_Gl_Library_Loaded() override {
+    sdl_backend::Keep_Gl_Library_Loaded();
+  }
+  Client_Size Largest_Client_Size() override {
+    return sdl_backend::Largest_Client_Size();
+  }
+  void Window_Made(HWND window, bool shows_app_icon) override {
+    // Where SDL's full-screen window does not bring the mode, the window
+    // covers the monitor at the mode in force.
+    if (window->fullscreen && !On_Xwayland())
+      Ask_For_Full_Screen(window->sdl_window);
+    if (shows_app_icon) Show_App_Icon(window->sdl_window);
+  }
+  void Window_Shown(HWND window) override {
+    if (_XDisplay* display = X_Connection())
+      window->shown_under_window_manager = Window_Manager_Runs(display);
+    Settle_Fullscreen_Window(window);
+  }
+  void Gl_Context_Made(HWND window) override {
+    Learn_Gl_Size_Limit();
+    Limit_Window_Size(window);
+  }
+  Client_Size Window_Resized(HWND window, Client_Size size) override {
+    Fill_Desktop_If_Not_At_Mode(window, size.width, size.height,
+                                "PeekMessageA");
+    return Keep_Within_Size_Limit(window, size);
+  }
+  void Destroy_Sdl_Window(SDL_Window* window) override {
+    sdl_backend::Destroy_Sdl_Window(window);
+  }
+};
+
+std::unique_ptr<Desktop> Make_X11_Desktop() {
+  return std::make_unique<X11_Desktop>();
+}
+
+// SDL runs on XWayland through its x11 driver too.
+const Desktop_Registration registration{"x11", &Make_X11_Desktop};
+
+}  // namespace
+}  // namespace sdl_backend
