@@ -4,14 +4,14 @@
 #              (the .deb built and checked by lintian, and installed,
 #              run and removed where this runs as root)
 #   desktops   the viewer on headless sway, mutter and KWin, one desktop
-#              at a time (the desktops are its own 700 MB of packages)
+#              at a time, with their packages
 #   sanitize   all of them but the scripts, the package and the desktops
 #              again, under AddressSanitizer and UBSan
-#   fuzz       a minute of fuzzing
+#   fuzz       the two fuzz targets in turn (scripts/fuzz.sh)
 #   windows    the Windows build, cross-built and run under Wine
 #   web        the browser build, run in headless Chromium and Firefox ESR
 #   trixie     plain, web, windows, sanitize and fuzz again, in a fresh
-#              Debian 13 root (about 6 GB of disk there, and 1.3 GB of cache)
+#              Debian 13 root
 #   test.sh                  every stage, in that order
 #   test.sh STAGE [STAGE…]   only those, e.g. ./test.sh sanitize
 #   test.sh --plan [STAGE…]  prints the plan alone, and does nothing more
