@@ -4,30 +4,39 @@
 #              (the .deb built and checked by lintian, and installed,
 #              run and removed where this runs as root)
 #   desktops   the viewer on headless sway, mutter and KWin, one desktop
-#              at a time (the desktops are its own 700 MB of packages)
+#              at a time, with their packages
 #   sanitize   all of them but the scripts, the package and the desktops
 #              again, under AddressSanitizer and UBSan
-#   fuzz       a minute of fuzzing
+#   fuzz       the two fuzz targets in turn (scripts/fuzz.sh)
 #   windows    the Windows build, cross-built and run under Wine
 #   web        the browser build, run in headless Chromium and Firefox ESR
 #   trixie     plain, web, windows, sanitize and fuzz again, in a fresh
-#              Debian 13 root (about 6 GB of disk there, and 1.3 GB of cache)
+#              Debian 13 root
 #   test.sh                  every stage, in that order
 #   test.sh STAGE [STAGE…]   only those, e.g. ./test.sh sanitize
-# It prints its plan first, and last the tests that were skipped, each of
-# which says why when run alone.
+#   test.sh --plan [STAGE…]  prints the plan alone, and does nothing more
+# It prints its plan first: each stage with its rough time and download,
+# as docs/testing.md's table of the stages gives them (it stops if that
+# table cannot be read). Last it prints the tests that were skipped, each
+# of which says why when run alone.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Rough figures from a 2-core machine, for the plan: what a stage takes, and
-# what it downloads on a fresh Debian machine.
-declare -A stage_time=([plain]="4 min" [desktops]="1 min" [sanitize]="3 min"
-  [fuzz]="1 min" [windows]="2 min" [web]="2.5 min" [trixie]="14 min, the first run a few more")
-declare -A stage_download=([plain]="about 340 MB of packages"
-  [desktops]="about 120 MB more (sway, mutter, KWin)" [sanitize]="nothing more"
-  [fuzz]="nothing more" [windows]="about 165 MB more (MinGW-w64, Wine)"
-  [web]="about 280 MB more (emscripten, Chromium, Firefox ESR; Node modules from npm)"
-  [trixie]="about 1 GB into a cache, once (Debian 13's packages)")
+# The plan's figures, each stage's rough time and download, are read from
+# docs/testing.md's table of the stages, so that they are written once.
+declare -A stage_time=() stage_download=()
+read_stage_figures() {
+  local figures stage time download
+  if ! figures=$(scripts/stage-figures.sh docs/testing.md '(first)' "${stages[@]}"); then
+    echo "test.sh: the plan's figures come from docs/testing.md's table of" \
+      "the stages, which could not be read (above)" >&2
+    exit 2
+  fi
+  while IFS=$'\t' read -r stage time download; do
+    stage_time[$stage]=$time
+    stage_download[$stage]=$download
+  done <<<"$figures"
+}
 
 # Every ctest run's output, read at the end for the tests that skipped.
 ctest_log=$(mktemp)
@@ -38,8 +47,9 @@ run_ctest() {
 
 print_plan() {
   echo "== plan: ${stages[*]}"
-  for stage in "${stages[@]}"; do
-    printf '   %-9s about %s, downloads %s\n' "$stage" \
+  # "(first)" is scripts/install-deps.sh, which every run starts with.
+  for stage in '(first)' "${stages[@]}"; do
+    printf '   %-9s %s. Downloads %s\n' "$stage" \
       "${stage_time[$stage]}" "${stage_download[$stage]}"
   done
   if [ "$(id -u)" -ne 0 ]; then
@@ -139,6 +149,11 @@ stage_desktops() {
 }
 
 default_stages=(plain desktops sanitize fuzz windows web trixie)
+plan_only=0
+if [ "${1:-}" = --plan ]; then
+  plan_only=1
+  shift
+fi
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -148,7 +163,9 @@ for stage in "${stages[@]}"; do
   fi
 done
 
+read_stage_figures
 print_plan
+[ "$plan_only" -eq 0 ] || exit 0
 scripts/install-deps.sh
 # The quick check first: a finding there stops the run before any build.
 # The Debian 13 stage's inner run skips it, as the tree was checked here

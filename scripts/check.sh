@@ -7,6 +7,8 @@
 #   win32 calls      every Win32 call is where each backend must have it
 #   page events      the browser page's events are numbered alike in C and
 #                    in JavaScript
+#   stage figures    ./test.sh's plan reads every stage's figures from
+#                    docs/testing.md's table of the stages
 # Prints what it finds and exits non-zero on any finding. As a git
 # pre-commit hook: ln -s ../../scripts/check.sh .git/hooks/pre-commit
 set -uo pipefail
@@ -51,4 +53,5 @@ step scripts shellcheck "${scripts[@]}"
 step includes bash tests/structure/check-include-direction.sh .
 step "win32 calls" bash tests/structure/check-win32-calls.sh .
 step "page events" bash tests/structure/check-page-events.sh .
+step "stage figures" bash test.sh --plan
 exit "$status"

@@ -174,8 +174,7 @@ TEST_F(SdlDesktopTest, AModeTheDisplayLacksIsRefused) {
   mode.dmPelsWidth = 640;
   mode.dmPelsHeight = 480;
   mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-  EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN),
-            DISP_CHANGE_BADMODE);
+  EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
   EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
 
   // A pop-up made meanwhile stays a window.
