@@ -28,11 +28,9 @@ class Offscreen_Video : public ::testing::Environment {
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_) context_ = SDL_GL_CreateContext(window_);
   }
-  void TearDown() override {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  // Nothing is torn down: SDL_Quit would unload Mesa's driver, and the
+  // leak checker could then no longer tell the driver's own allocations,
+  // kept for the process's life, from a leak of ours.
   bool ready() const { return context_ != nullptr; }
 
  private:

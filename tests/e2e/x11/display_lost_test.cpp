@@ -54,7 +54,7 @@ class DisplayLostTest : public e2e::Viewer_Fixture {
     const std::chrono::duration<double> took =
         std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(code) << "the viewer was still running " << kEndWithinSeconds
-                      << " s after its X server ended";
+                      << " s after its X server ended; " << viewer_->Errors();
     EXPECT_NE(*code, 0);
     EXPECT_LT(took.count(), kEndWithinSeconds);
     EXPECT_NE(viewer_->Errors().find("X display has gone away"),
