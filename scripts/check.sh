@@ -3,7 +3,11 @@
 #   formatting       every C and C++ file of ours is as .clang-format
 #                    says (clang-format checks; it rewrites nothing)
 #   scripts          every shell script passes shellcheck
-#   includes         the system's includes run only downward
+#   includes         the include rules: the system's includes run only
+#                    downward and see only platform/platform.h of
+#                    platform/; the Win32 model and each backend include no
+#                    other backend; bench/ uses nothing of tests/, harness/
+#                    nothing of tests/ or bench/
 #   win32 calls      every Win32 call is where each backend must have it
 #   page events      the browser page's events are numbered alike in C and
 #                    in JavaScript
