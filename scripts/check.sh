@@ -11,6 +11,7 @@
 #   win32 calls      every Win32 call is where each backend must have it
 #   page events      the browser page's events are numbered alike in C and
 #                    in JavaScript
+#   suite names      each test suite's name is defined at one test level
 # Prints what it finds and exits non-zero on any finding. As a git
 # pre-commit hook: ln -s ../../scripts/check.sh .git/hooks/pre-commit
 set -uo pipefail
@@ -55,4 +56,5 @@ step scripts shellcheck "${scripts[@]}"
 step includes bash tests/structure/check-include-direction.sh .
 step "win32 calls" bash tests/structure/check-win32-calls.sh .
 step "page events" bash tests/structure/check-page-events.sh .
+step "suite names" bash tests/structure/check-suite-names.sh .
 exit "$status"
