@@ -102,20 +102,21 @@ for ((i = 0; i < ${#levels[@]}; i++)); do
   done < <(references "$level")
 done
 
-# Folders of ours, each with the folders whose files it may not use.
+# Folders of ours, each with the folders whose files it may not use, and
+# why.
 apart=(
-  'bench|tests'
-  'harness|tests bench'
+  'bench|tests|what the tests and the bench share is in harness/'
+  'harness|tests bench|both use the harness'
 )
 for entry in "${apart[@]}"; do
-  IFS='|' read -r folder forbidden <<<"$entry"
+  IFS='|' read -r folder forbidden why <<<"$entry"
   [ -d "$folder" ] || continue
   while IFS='|' read -r file verb written; do
     path=$(resolve "$file" "$written")
     top=${path%%/*}
     if [[ " $forbidden " == *" $top "* ]]; then
       finding "$file" "$verb" "$written" \
-        "$folder/ uses nothing of ${forbidden// //, }/ (what the tests and the bench share is in harness/)"
+        "$folder/ uses nothing of ${forbidden// //, }/: $why"
     fi
   done < <(references "$folder")
 done
