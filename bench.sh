@@ -15,5 +15,5 @@ cmake --build build-bench --target bench
 build-bench/bench/bench_driver --json build-bench/bench.json "$@"
 
 site=$(scripts/build-web.sh | tail -n 1)
-(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+(cd harness/web && npm ci --no-audit --no-fund >/dev/null)
 node bench/web_bench.mjs "$site" --json build-bench/web-bench.json

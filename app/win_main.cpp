@@ -1,19 +1,17 @@
 #include <cstdlib>
 
-#include "camera/camera.h"
-#include "camera/keyboard.h"
+#include "app/viewer_frame.h"
+#include "app/viewer_window.h"
 #include "platform/platform.h"
-#include "render/scene.h"
 #include "window/gl_window.h"
-#include "window/pointer_hold.h"
 #include "window/window_procedure.h"
 
 namespace {
 
-const char kTitle[] = "Quarnel - By Dobrisk";
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr int kBits = 16;
+using viewer_window::kBits;
+using viewer_window::kHeight;
+using viewer_window::kTitle;
+using viewer_window::kWidth;
 
 // When no window could be made the viewer did not run: say so to whoever
 // started it, after the message box has told the user why.
@@ -24,31 +22,6 @@ bool User_Wants_Fullscreen() {
                      "Would You Like To Run In Fullscreen Mode?\n"
                      "  This Program Is Written By Dobrisk.\n",
                      "Start FullScreen?", MB_YESNO | MB_ICONQUESTION) != IDNO;
-}
-
-// Mouse look. The first frame after the viewer takes the pointer only puts
-// it at the centre: where it was when the window came back (a click on it,
-// on the start question's button) is no turn the user asked for.
-void Look_With_Mouse() {
-  if (Take_Fresh_Hold())
-    SetCursorPos(kWidth >> 1, kHeight >> 1);
-  else
-    objCamera.Mouse_Move(kWidth, kHeight);
-}
-
-// One idle pass: input, mouse look, and a frame unless minimised. Returns
-// false when the viewer should stop.
-bool Produce_Frame() {
-  // Input only while the pointer and the keys are the viewer's: another
-  // program's window has them otherwise, and a key let go there leaves the
-  // viewer no message of its release.
-  if (Holds_Pointer()) {
-    Keyboard_Input();
-    Look_With_Mouse();
-  }
-  if (keys[VK_ESCAPE] || (active && !DrawGLScene())) return false;
-  SwapBuffers(hDC);  // also while minimised, when nothing was drawn
-  return true;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "bench/bench_results.h"
 #include "bench/child_process.h"
-#include "tests/support/x_servers/xvfb_server.h"
+#include "harness/x_servers/xvfb_server.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   const std::string viewer = Sibling("viewer_loop");
   const std::string bare = Sibling("bare_loop");
 
-  test_support::Xvfb_Server server(kScreen);
+  harness::Xvfb_Server server(kScreen);
   if (server.display().empty()) {
     std::fprintf(stderr, "bench: Xvfb did not start\n");
     return EXIT_FAILURE;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "bench/loop_runner.h"
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 namespace bench {
 namespace {
@@ -30,12 +30,12 @@ double Child_Result::Number(const std::string& key) const {
 
 Child_Result Run_Child(const std::vector<std::string>& command) {
   Child_Result result;
-  test_support::Child_Setup setup;
+  harness::Child_Setup setup;
   setup.capture_output = true;
   // Its standard error stays the driver's, where a failing loop says why.
   setup.error_to_parent = true;
   result.started_ns = Monotonic_Ns();
-  test_support::Child_Process child(command, setup);
+  harness::Child_Process child(command, setup);
   if (child.pid() <= 0) return result;
   result.values = Parse_Lines(child.Read_Output());
   const std::optional<int> code = child.Wait_For_Exit(60);

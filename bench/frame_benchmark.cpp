@@ -9,13 +9,38 @@
 
 #include "camera/camera.h"
 #include "camera/keyboard.h"
+#include "harness/gl/offscreen_gl.h"
+#include "platform/platform.h"
 #include "render/scene.h"
-#include "tests/fake/fake_platform.h"
-#include "tests/support/pictures/offscreen_gl.h"
+
+// The desktop under the frame, still: W held down, and the pointer at the
+// window's centre, where mouse look leaves it. These are the only Win32 calls
+// the camera and the scene make; no backend stands behind them, so that
+// what is timed is the viewer's own frame.
+namespace {
+
+POINT pointer = {320, 240};
+
+}  // namespace
+
+SHORT WINAPI GetKeyState(int nVirtKey) {
+  // Windows sign-extends the key's state byte: a held key reads 0xFF80.
+  return nVirtKey == 'W' ? static_cast<SHORT>(0xFF80) : 0;
+}
+
+BOOL WINAPI GetCursorPos(POINT* lpPoint) {
+  *lpPoint = pointer;
+  return TRUE;
+}
+
+BOOL WINAPI SetCursorPos(int X, int Y) {
+  pointer = {X, Y};
+  return TRUE;
+}
 
 namespace {
 
-std::unique_ptr<test_support::Offscreen_GL> gl;
+std::unique_ptr<harness::Offscreen_GL> gl;
 
 bool Ready(benchmark::State& state) {
   const std::string problem = gl->Make_Current();
@@ -40,10 +65,8 @@ BENCHMARK(BM_DrawGLScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A whole idle pass of the main loop: input, mouse look, draw and swap.
 void BM_Frame(benchmark::State& state) {
   if (!Ready(state)) return;
-  fake::Reset();
   InitGL();
   ReSizeGLScene(640, 480);
-  fake::platform().held_keys = {'W'};
   for (auto _ : state) {
     objCamera.Position_Camera(0, 2.5f, 5, 0, 2.5f, 0, 0, 1, 0);
     Keyboard_Input();
@@ -59,7 +82,7 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  gl = std::make_unique<test_support::Offscreen_GL>();
+  gl = std::make_unique<harness::Offscreen_GL>();
   std::printf("frames per second are the items_per_second column\n");
   benchmark::RunSpecifiedBenchmarks();
   gl.reset();

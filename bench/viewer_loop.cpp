@@ -1,27 +1,34 @@
-// Loop A: the viewer's frame as WinMain makes it, on a window from
-// CreateGLWindow through our SDL2 backend. Each frame is a PeekMessageA pass
-// that empties the queue, Keyboard_Input, Mouse_Move, DrawGLScene and
-// SwapBuffers, as in the main loop.
+// Loop A: the viewer's frame as WinMain makes it, on the window WinMain asks
+// for, from CreateGLWindow through our SDL2 backend. Each frame is a
+// PeekMessageA pass that empties the queue, then the main loop's own idle
+// pass (Produce_Frame): Keyboard_Input and mouse look while the viewer holds
+// the pointer, DrawGLScene and SwapBuffers.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "camera/camera.h"
+#include "app/viewer_frame.h"
+#include "app/viewer_window.h"
 #include "bench/loop_runner.h"
-#include "camera/keyboard.h"
 #include "platform/platform.h"
-#include "render/scene.h"
 #include "window/gl_window.h"
-#include "window/window_procedure.h"
 
 namespace {
 
-// What WinMain asks for when the user answers No: a 640 x 480 window.
-const char kTitle[] = "Quarnel - By Dobrisk";
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr int kBits = 16;
+bench::Phase Phase_Of(Frame_Step step) {
+  switch (step) {
+    case Frame_Step::kInput:
+      return bench::kInput;
+    case Frame_Step::kMouseLook:
+      return bench::kCursor;
+    case Frame_Step::kDraw:
+      return bench::kDraw;
+    case Frame_Step::kSwap:
+      return bench::kSwap;
+  }
+  return bench::kSwap;  // not reached: every step is named above
+}
 
 void Viewer_Frame(bench::Phase_Clock& clock) {
   MSG msg;
@@ -30,14 +37,14 @@ void Viewer_Frame(bench::Phase_Clock& clock) {
     DispatchMessageA(&msg);
   }
   clock.Mark(bench::kPump);
-  Keyboard_Input();
-  clock.Mark(bench::kInput);
-  objCamera.Mouse_Move(kWidth, kHeight);
-  clock.Mark(bench::kCursor);
-  if (active) DrawGLScene();
-  clock.Mark(bench::kDraw);
-  SwapBuffers(hDC);
-  clock.Mark(bench::kSwap);
+  const bool going_on =
+      Produce_Frame([&clock](Frame_Step step) { clock.Mark(Phase_Of(step)); });
+  // Nothing here presses Escape, and the scene always draws: a frame that
+  // ends the viewer means the loop no longer times what it says it does.
+  if (!going_on) {
+    std::fprintf(stderr, "viewer loop: the viewer's frame asked to stop\n");
+    std::_Exit(EXIT_FAILURE);
+  }
 }
 
 }  // namespace
@@ -50,7 +57,10 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   ShowCursor(FALSE);  // WinMain hides the cursor for a window
-  if (!CreateGLWindow(kTitle, kWidth, kHeight, kBits, false))
+  // What WinMain asks for when the user answers No: the window, not the
+  // full screen.
+  if (!CreateGLWindow(viewer_window::kTitle, viewer_window::kWidth,
+                      viewer_window::kHeight, viewer_window::kBits, false))
     return EXIT_FAILURE;
   const int status = bench::Run_Loop(argc, argv, Viewer_Frame);
   // Tear-down is not measured; the X server frees what is left.

@@ -7,8 +7,8 @@
 // ways: windowed at a device pixel ratio of 1, windowed at 2 (a 1280 x 960
 // drawing buffer), and full screen in a 1920 x 1080 view. Without
 // QUARNEL_BROWSER it measures each browser in a process of its own (the
-// test harness is one browser's) and writes both to the JSON file, by
-// browser.
+// browser driver, harness/web/browser.mjs, is one browser's) and writes both
+// to the JSON file, by browser.
 //   node bench/web_bench.mjs SITE_DIR [--loads N] [--seconds S] [--json FILE]
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -34,7 +34,7 @@ if (!process.env.QUARNEL_BROWSER) {
 }
 
 const {serveSite} = await import('../scripts/serve-web.mjs');
-const {browserName, inFirefox, launchBrowser, sleep, Viewer} = await import('../tests/web/harness.mjs');
+const {browserName, inFirefox, launchBrowser, sleep, Viewer} = await import('../harness/web/browser.mjs');
 
 const siteDir = args[0];
 const option = (name, fallback) => {

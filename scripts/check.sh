@@ -3,12 +3,17 @@
 #   formatting       every C and C++ file of ours is as .clang-format
 #                    says (clang-format checks; it rewrites nothing)
 #   scripts          every shell script passes shellcheck
-#   includes         the system's includes run only downward
+#   includes         the include rules: the system's includes run only
+#                    downward and see only platform/platform.h of
+#                    platform/; the Win32 model and each backend include no
+#                    other backend; bench/ uses nothing of tests/, harness/
+#                    nothing of tests/ or bench/
 #   win32 calls      every Win32 call is where each backend must have it
 #   page events      the browser page's events are numbered alike in C and
 #                    in JavaScript
 #   stage figures    ./test.sh's plan reads every stage's figures from
 #                    docs/testing.md's table of the stages
+#   suite names      each test suite's name is defined at one test level
 # Prints what it finds and exits non-zero on any finding. As a git
 # pre-commit hook: ln -s ../../scripts/check.sh .git/hooks/pre-commit
 set -uo pipefail
@@ -54,4 +59,5 @@ step includes bash tests/structure/check-include-direction.sh .
 step "win32 calls" bash tests/structure/check-win32-calls.sh .
 step "page events" bash tests/structure/check-page-events.sh .
 step "stage figures" bash test.sh --plan
+step "suite names" bash tests/structure/check-suite-names.sh .
 exit "$status"

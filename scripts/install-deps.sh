@@ -54,8 +54,8 @@ desktops_packages=(
 )
 
 # The browser build and its tests: emscripten, and headless Chromium
-# drawing with Mesa's Vulkan driver (lavapipe) through ANGLE. The tests'
-# own Node modules come from npm (tests/web/package-lock.json).
+# drawing with Mesa's Vulkan driver (lavapipe) through ANGLE. The browser
+# driver's own Node modules come from npm (harness/web/package-lock.json).
 web_packages=(
   emscripten chromium mesa-vulkan-drivers nodejs
   # the tests again in Firefox ESR, driven through WebDriver BiDi, drawing

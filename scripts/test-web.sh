@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quarnel for the browser and runs its tests twice: in headless
 # Chromium, on Mesa's lavapipe, and in headless Firefox ESR, on Mesa's
-# llvmpipe (tests/web/harness.mjs, QUARNEL_BROWSER): the page driven as a
+# llvmpipe (harness/web/browser.mjs, QUARNEL_BROWSER): the page driven as a
 # person would, and each mend over emscripten's GL emulation. The pictures
 # are checked against the desktop build's start frame and the scene model
 # (scene_check, built here in the desktop build). Both browsers run even
@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 site=$(scripts/build-web.sh | tail -n 1)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target scene_check
+(cd harness/web && npm ci --no-audit --no-fund)
 cd tests/web
-npm ci --no-audit --no-fund
 failed=()
 for browser in chromium firefox; do
   echo "== the browser tests in $browser"

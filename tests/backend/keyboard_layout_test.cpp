@@ -12,21 +12,21 @@
 #include <tuple>
 #include <vector>
 
+#include "harness/processes/poll.h"
+#include "harness/x_servers/xvfb_server.h"
 #include "platform/platform.h"
 #include "platform/sdl/x11/x11.h"
 #include "tests/backend/xkb_key_names.h"
-#include "tests/support/processes/poll.h"
-#include "tests/support/x_servers/xvfb_server.h"
 
 namespace {
 
-using test_support::Poll;
+using harness::Poll;
 
 // The X server and SDL on it, once per test process.
 class Keyboard_Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    server_ = std::make_unique<test_support::Xvfb_Server>();
+    server_ = std::make_unique<harness::Xvfb_Server>();
     if (server_->display().empty()) return;
     server_->Export();
     // Held keys stay held, with no auto-repeat: the tests make their own.
@@ -42,7 +42,7 @@ class Keyboard_Environment : public ::testing::Environment {
   bool ready() const { return ready_; }
 
  private:
-  std::unique_ptr<test_support::Xvfb_Server> server_;
+  std::unique_ptr<harness::Xvfb_Server> server_;
   bool ready_ = false;
 };
 

@@ -4,9 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "harness/processes/child_process.h"
+#include "harness/x_servers/xvfb_server.h"
 #include "platform/platform.h"
-#include "tests/support/processes/child_process.h"
-#include "tests/support/x_servers/xvfb_server.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr char kPressKeyInBox[] =
 // Return answers a box's first button and Escape its last, as a person at
 // the keyboard answers the viewer's questions.
 TEST(MessageBoxTest, IsAnsweredFromTheKeyboard) {
-  test_support::Xvfb_Server server;
+  harness::Xvfb_Server server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   server.Export();
   // As the program's start-up does before any box.
@@ -37,7 +37,7 @@ TEST(MessageBoxTest, IsAnsweredFromTheKeyboard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const test_support::Child_Process person(
+    const harness::Child_Process person(
         {"sh", "-c", kPressKeyInBox, "press", c.key});
     EXPECT_EQ(MessageBoxA(nullptr, "Answer?", "Backend question", c.type),
               c.answer);

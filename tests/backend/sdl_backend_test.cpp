@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "harness/gl/offscreen_gl.h"
+#include "harness/processes/poll.h"
+#include "harness/x_servers/x_resources.h"
 #include "platform/platform.h"
 #include "platform/sdl/backend.h"  // to reach a window's SDL window
 #include "platform/sdl/x11/x11.h"
-#include "tests/support/pictures/offscreen_gl.h"
-#include "tests/support/processes/poll.h"
-#include "tests/support/x_servers/x_resources.h"
 
 // Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
 #include <SDL_syswm.h>
@@ -32,14 +32,14 @@ constexpr UINT kDestroy = 0x0002;  // WM_DESTROY
 class Backend_Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    gl_ = std::make_unique<test_support::Offscreen_GL>();
+    gl_ = std::make_unique<harness::Offscreen_GL>();
     ready_ = gl_->Make_Current().empty();
   }
   void TearDown() override { gl_.reset(); }
   bool ready() const { return ready_; }
 
  private:
-  std::unique_ptr<test_support::Offscreen_GL> gl_;
+  std::unique_ptr<harness::Offscreen_GL> gl_;
   bool ready_ = false;
 };
 
@@ -543,12 +543,12 @@ TEST_F(SdlBackendTest, GlWindowsComeAndGoLeavingNothingInTheXServer) {
     window_ = nullptr;
   };
   ASSERT_NO_FATAL_FAILURE(make_and_destroy(false));
-  const auto before = test_support::Resources_Of_Process(getpid());
+  const auto before = harness::Resources_Of_Process(getpid());
   ASSERT_GT(before.count("COLORMAP"), 0u) << "no X-Resource extension";
   for (int round = 0; round < 5; ++round)
     for (const bool shown_first : {false, true})
       ASSERT_NO_FATAL_FAILURE(make_and_destroy(shown_first));
-  EXPECT_EQ(test_support::Resources_Of_Process(getpid()), before);
+  EXPECT_EQ(harness::Resources_Of_Process(getpid()), before);
 }
 
 // A refused request (a window that has just gone, a focus asked for too
@@ -691,7 +691,7 @@ TEST_F(SdlBackendTest, AFocusAskedBeforeTheWindowIsViewableIsGivenOnceItIs) {
 
   window_manager.Map_Frame();
   ASSERT_TRUE(window_manager.Client_Viewable());
-  const bool focused = test_support::Poll(5, [&] {
+  const bool focused = harness::Poll(5, [&] {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -5,21 +5,19 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/pictures/offscreen_gl.h"
+#include "harness/gl/offscreen_gl.h"
 
 namespace {
 
 // The X server, window and context, shared by every test of the process.
 class GL_Environment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    gl_ = std::make_unique<test_support::Offscreen_GL>();
-  }
+  void SetUp() override { gl_ = std::make_unique<harness::Offscreen_GL>(); }
   void TearDown() override { gl_.reset(); }
   std::string Problem() const { return gl_->Make_Current(); }
 
  private:
-  std::unique_ptr<test_support::Offscreen_GL> gl_;
+  std::unique_ptr<harness::Offscreen_GL> gl_;
 };
 
 GL_Environment* const environment = static_cast<GL_Environment*>(

@@ -8,9 +8,10 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
+import {inChromium} from '../../harness/web/browser.mjs';
 import {
-  differingPixels, groundLinesAlongZ, inChromium, openAnswering, pixel, sceneCheck,
-  sharedSession, startFrame,
+  differingPixels, groundLinesAlongZ, openAnswering, pixel, sceneCheck, sharedSession,
+  startFrame,
 } from './harness.mjs';
 
 const session = sharedSession();

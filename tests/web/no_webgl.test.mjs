@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {sharedSession, Viewer} from './harness.mjs';
+import {Viewer} from '../../harness/web/browser.mjs';
+import {sharedSession} from './harness.mjs';
 
 const session = sharedSession({webgl: false});
 

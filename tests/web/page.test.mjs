@@ -7,9 +7,10 @@ import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {describe, test} from 'node:test';
 
+import {browserName, Viewer} from '../../harness/web/browser.mjs';
 import {
-  browserName, differingPixels, openAnswering, openWindowed, sceneCheck,
-  sharedSession, siteDir, startFrame, Viewer, violetPixels,
+  differingPixels, openAnswering, openWindowed, sceneCheck, sharedSession, siteDir,
+  startFrame, violetPixels,
 } from './harness.mjs';
 
 const session = sharedSession();

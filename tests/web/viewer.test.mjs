@@ -6,9 +6,10 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
+import {inChromium, inFirefox, sleep, Viewer} from '../../harness/web/browser.mjs';
 import {
-  differingPixels, inChromium, inFirefox, openAnswering, openWindowed, pixel,
-  sceneCheck, sharedSession, sleep, startFrame, Viewer, violetPixels,
+  differingPixels, openAnswering, openWindowed, pixel, sceneCheck, sharedSession,
+  startFrame, violetPixels,
 } from './harness.mjs';
 
 const questionText =

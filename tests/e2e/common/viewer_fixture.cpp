@@ -7,8 +7,7 @@ namespace e2e {
 namespace {
 
 std::string Focused_Window() {
-  std::string id =
-      test_support::Output_Of("xdotool getwindowfocus 2>/dev/null");
+  std::string id = harness::Output_Of("xdotool getwindowfocus 2>/dev/null");
   while (!id.empty() && id.back() == '\n') id.pop_back();
   return id;
 }
@@ -23,8 +22,8 @@ test_support::Pixel_Source Client_Area(const Screenshot& shot, int left,
 }
 
 bool Has_Focus(const Viewer_Process& viewer) {
-  const std::string pid = test_support::Output_Of(
-      "xdotool getwindowfocus getwindowpid 2>/dev/null");
+  const std::string pid =
+      harness::Output_Of("xdotool getwindowfocus getwindowpid 2>/dev/null");
   return std::atoi(pid.c_str()) == viewer.Process_Id();
 }
 
@@ -45,20 +44,20 @@ std::unique_ptr<Viewer_Process> Start_Answering(
 }
 
 void Viewer_Fixture::Start_Xvfb(const std::string& screen) {
-  xvfb_ = std::make_unique<test_support::Xvfb_Server>(screen);
+  xvfb_ = std::make_unique<harness::Xvfb_Server>(screen);
   ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
   xvfb_->Export();
   Xdotool("mousemove 320 240");
 }
 
-void Viewer_Fixture::Start_Xorg(test_support::Xorg_Desktop desktop) {
-  const std::string unavailable = test_support::Xorg_Server::Unavailable();
+void Viewer_Fixture::Start_Xorg(harness::Xorg_Desktop desktop) {
+  const std::string unavailable = harness::Xorg_Server::Unavailable();
   if (!unavailable.empty()) GTEST_SKIP() << "no Xorg: " << unavailable;
-  xorg_ = std::make_unique<test_support::Xorg_Server>(desktop);
+  xorg_ = std::make_unique<harness::Xorg_Server>(desktop);
   ASSERT_FALSE(xorg_->display().empty()) << "Xorg did not start:\n"
                                          << xorg_->Log();
   xorg_->Export();
-  if (desktop == test_support::Xorg_Desktop::kOneMonitor) {
+  if (desktop == harness::Xorg_Desktop::kOneMonitor) {
     ASSERT_TRUE(Wait_For_Mode({1024, 768}));
   }
   Xdotool("mousemove 320 240");
@@ -111,8 +110,8 @@ void Viewer_Fixture::Switch_With_F1() {
                    [&] {
                      const std::string now = Focused_Window();
                      return now != before &&
-                            test_support::Output_Of("xdotool getwindowname " +
-                                                    now + " 2>/dev/null") ==
+                            harness::Output_Of("xdotool getwindowname " + now +
+                                               " 2>/dev/null") ==
                                 std::string(kTitle) + "\n";
                    }))
       << "no new window took the keyboard; " << viewer_->Errors();

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/common/x_desktop.h"
+#include "harness/x_servers/xorg_server.h"
+#include "harness/x_servers/xvfb_server.h"
 #include "tests/e2e/common/viewer_process.h"
+#include "tests/e2e/common/x_desktop.h"
 #include "tests/support/pictures/frame_checks.h"
-#include "tests/support/x_servers/xorg_server.h"
-#include "tests/support/x_servers/xvfb_server.h"
 
 namespace e2e {
 
@@ -48,8 +48,8 @@ class Viewer_Fixture : public ::testing::Test {
   // with one monitor, once it shows the desktop's 1024 x 768. Skips the
   // test, saying why, where Xorg cannot run: the caller returns when
   // Stopped().
-  void Start_Xorg(test_support::Xorg_Desktop desktop =
-                      test_support::Xorg_Desktop::kOneMonitor);
+  void Start_Xorg(
+      harness::Xorg_Desktop desktop = harness::Xorg_Desktop::kOneMonitor);
   bool Stopped() const { return IsSkipped() || HasFatalFailure(); }
 
   // Starts the command and waits for the viewer's start question.
@@ -73,8 +73,8 @@ class Viewer_Fixture : public ::testing::Test {
   void Expect_Exit_Code(int expected, double seconds = 10);
 
   // The X server goes after the viewer: members go in reverse order.
-  std::unique_ptr<test_support::Xvfb_Server> xvfb_;
-  std::unique_ptr<test_support::Xorg_Server> xorg_;
+  std::unique_ptr<harness::Xvfb_Server> xvfb_;
+  std::unique_ptr<harness::Xorg_Server> xorg_;
   std::unique_ptr<Viewer_Process> viewer_;
   std::optional<Window_Info> question_;
   std::optional<Window_Info> window_;

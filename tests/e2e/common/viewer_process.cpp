@@ -17,9 +17,9 @@ std::string New_Error_File() {
   return path;
 }
 
-test_support::Child_Setup Viewer_Setup(const std::string& error_file,
-                                       bool with_display) {
-  test_support::Child_Setup setup;
+harness::Child_Setup Viewer_Setup(const std::string& error_file,
+                                  bool with_display) {
+  harness::Child_Setup setup;
   setup.error_file = error_file;
   if (!with_display) setup.environment.push_back({"DISPLAY", std::nullopt});
   // Libraries for the viewer alone to preload: the sanitizer run keeps
@@ -59,7 +59,7 @@ void Viewer_Process::Signal(int signal_number) {
 void Viewer_Process::Interrupt_Job() { process_.Signal_Group(SIGINT); }
 
 std::string Viewer_Process::Errors() const {
-  return test_support::Read_Whole_File(error_path_);
+  return harness::Read_Whole_File(error_path_);
 }
 
 }  // namespace e2e

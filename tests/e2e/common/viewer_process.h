@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 namespace e2e {
 
@@ -33,7 +33,7 @@ class Viewer_Process {
 
  private:
   std::string error_path_;
-  test_support::Child_Process process_;
+  harness::Child_Process process_;
 };
 
 }  // namespace e2e

@@ -85,8 +85,8 @@ std::vector<std::string> Command_For(Window_Manager_Kind kind,
   return {};
 }
 
-test_support::Child_Setup Setup_For(const std::string& home) {
-  test_support::Child_Setup setup;
+harness::Child_Setup Setup_For(const std::string& home) {
+  harness::Child_Setup setup;
   setup.environment = {{"HOME", home},
                        {"XDG_CONFIG_HOME", home + "/config"},
                        {"XDG_RUNTIME_DIR", home}};

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 namespace e2e {
 
@@ -43,7 +43,7 @@ class Window_Manager {
   // Its home and configuration, of its own: nothing of the user's is read
   // or written. Removed once the process has ended.
   std::string home_;
-  test_support::Child_Process process_;  // ends with the object
+  harness::Child_Process process_;  // ends with the object
   std::string problem_;
 };
 

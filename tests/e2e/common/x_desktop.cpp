@@ -1,6 +1,6 @@
 #include "tests/e2e/common/x_desktop.h"
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 #include "tests/support/pictures/frame_checks.h"
 
 #include <X11/Xlib.h>
@@ -83,7 +83,7 @@ void Sleep(double seconds) {
 std::optional<Window_Info> Find_Window(const std::string& name) {
   // Lines look like:  0x20000f "Title": ("res" "class")  640x480+0+0  +0+0
   std::istringstream tree(
-      test_support::Output_Of("xwininfo -root -tree 2>/dev/null"));
+      harness::Output_Of("xwininfo -root -tree 2>/dev/null"));
   const std::string quoted = "\"" + name + "\":";
   for (std::string line; std::getline(tree, line);) {
     const size_t at = line.find(quoted);
@@ -132,7 +132,7 @@ bool Is_Viewable(const Window_Info& window) {
 Point Cursor_Position() {
   Point p{-1, -1};
   std::istringstream shell(
-      test_support::Output_Of("xdotool getmouselocation --shell"));
+      harness::Output_Of("xdotool getmouselocation --shell"));
   for (std::string line; std::getline(shell, line);) {
     if (line.rfind("X=", 0) == 0) p.x = std::atoi(line.c_str() + 2);
     if (line.rfind("Y=", 0) == 0) p.y = std::atoi(line.c_str() + 2);

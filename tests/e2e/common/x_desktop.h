@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/processes/poll.h"
+#include "harness/processes/poll.h"
 #include "tests/support/pictures/scene_model.h"
 
 namespace e2e {
@@ -103,6 +103,6 @@ std::optional<Window_Info> Wait_For_Window_That(const std::string& name,
   return now;
 }
 
-using test_support::Poll;
+using harness::Poll;
 
 }  // namespace e2e

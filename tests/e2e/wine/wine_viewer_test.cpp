@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/processes/child_process.h"
 #include "tests/e2e/common/other_window.h"
 #include "tests/e2e/common/viewer_fixture.h"
 #include "tests/e2e/common/window_manager.h"
-#include "tests/support/processes/child_process.h"
 
 namespace {
 
@@ -78,10 +78,10 @@ class WineViewerTest : public e2e::Viewer_Fixture {
   void Start_Wine_Session() {
     // SIGINT has the server end every program of its session before it
     // goes; on SIGTERM it would leave them waiting for it forever.
-    test_support::Child_Setup setup;
+    harness::Child_Setup setup;
     setup.death_signal = SIGINT;
     setup.stop_signal = SIGINT;
-    wine_server_ = std::make_unique<test_support::Child_Process>(
+    wine_server_ = std::make_unique<harness::Child_Process>(
         std::vector<std::string>{kWindowsViewer.front(), "--server"}, setup);
     const std::string socket =
         "/proc/" + std::to_string(wine_server_->pid()) + "/cwd/socket";
@@ -171,7 +171,7 @@ class WineViewerTest : public e2e::Viewer_Fixture {
     ASSERT_TRUE(e2e::Xdotool("key Escape"));
   }
 
-  std::unique_ptr<test_support::Child_Process> wine_server_;
+  std::unique_ptr<harness::Child_Process> wine_server_;
 };
 
 TEST_F(WineViewerTest, StartFrameMatchesTheLinuxBuild) {

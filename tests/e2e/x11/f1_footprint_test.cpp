@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/x_servers/x_resources.h"
 #include "tests/e2e/common/viewer_fixture.h"
-#include "tests/support/x_servers/x_resources.h"
 
 namespace {
 
@@ -87,10 +87,10 @@ class F1FootprintTest : public e2e::Viewer_Fixture {
   }
 
   std::map<std::string, long> Viewer_Resources() const {
-    return test_support::Resources_Of_Process(viewer_->Process_Id());
+    return harness::Resources_Of_Process(viewer_->Process_Id());
   }
   long Server_Kb() const {
-    return test_support::Resident_Kb(xorg_->pid()).value_or(-1);
+    return harness::Resident_Kb(xorg_->pid()).value_or(-1);
   }
 };
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/x_servers/xorg_server.h"
 #include "tests/e2e/common/monitors.h"
 #include "tests/e2e/common/viewer_fixture.h"
-#include "tests/support/x_servers/xorg_server.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool Xrandr(const std::string& arguments) {
 class PrimaryMonitorTest : public e2e::Viewer_Fixture {
  protected:
   void SetUp() override {
-    Start_Xorg(test_support::Xorg_Desktop::kRoomForTwoMonitors);
+    Start_Xorg(harness::Xorg_Desktop::kRoomForTwoMonitors);
     if (Stopped()) return;
     // The dummy driver's second output, beside the first.
     ASSERT_TRUE(Xrandr("--addmode DUMMY1 1024x768"));

@@ -334,7 +334,7 @@ TEST_F(ScreenRecordTest, ChangesTheUserMadeDuringFullscreenStay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Start_Xorg(test_support::Xorg_Desktop::kRoomForTwoMonitors);
+    Start_Xorg(harness::Xorg_Desktop::kRoomForTwoMonitors);
     if (Stopped()) return;
     for (const char* mode : {"1024x768", "800x600", "640x480"})
       ASSERT_TRUE(Xrandr(std::string("--addmode DUMMY1 ") + mode));

@@ -173,7 +173,7 @@ TEST_F(UsersDesktopTest, TheUsersOwnModeChangeStays) {
 // Two monitors; the user turns the second one off while the viewer runs
 // windowed: after full-screen and back, and after the end, it stays off.
 TEST_F(UsersDesktopTest, AMonitorTheUserTurnedOffStaysOff) {
-  Start_Xorg(test_support::Xorg_Desktop::kRoomForTwoMonitors);
+  Start_Xorg(harness::Xorg_Desktop::kRoomForTwoMonitors);
   if (Stopped()) return;
   ASSERT_TRUE(Xrandr("--addmode DUMMY1 1024x768"));
   ASSERT_TRUE(Xrandr("--output DUMMY1 --mode 1024x768 --pos 1024x0"));
@@ -198,7 +198,7 @@ TEST_F(UsersDesktopTest, AMonitorTheUserTurnedOffStaysOff) {
 }
 
 bool Grab_Is_Held() {
-  return test_support::Output_Of("xprop -root _QUARNEL_TEST_GRAB 2>/dev/null")
+  return harness::Output_Of("xprop -root _QUARNEL_TEST_GRAB 2>/dev/null")
              .find("= 1") != std::string::npos;
 }
 
@@ -227,7 +227,7 @@ TEST_F(UsersDesktopTest, AnotherProgramsGrabTakesTheFocus) {
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
     const e2e::Point centre = {320, 240};  // where the viewer holds it
 
-    test_support::Child_Process grabber(
+    harness::Child_Process grabber(
         std::vector<std::string>{QUARNEL_GRABBER, c.grabbed});
     ASSERT_TRUE(e2e::Poll(5, Grab_Is_Held));
     // The viewer hears of the grab with its next look at its events, a

@@ -1,6 +1,6 @@
 #include "tests/support/compositors/compositor_children.h"
 
-#include "tests/support/processes/poll.h"
+#include "harness/processes/poll.h"
 
 #include <X11/Xlib.h>
 #include <dirent.h>
@@ -62,13 +62,13 @@ void Desktop_Children::Stop_All() {
 }
 
 pid_t Desktop_Children::Start(const std::vector<std::string>& command,
-                              Child_Setup setup) {
+                              harness::Child_Setup setup) {
   // Orphans among the desktop's processes come to this process, not to
   // init, where they could not be told from other programs'.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   setup.death_signal = SIGKILL;
   setup.append_output = true;
-  children_.push_back(std::make_unique<Child_Process>(command, setup));
+  children_.push_back(std::make_unique<harness::Child_Process>(command, setup));
   return children_.back()->pid();
 }
 
@@ -108,7 +108,7 @@ bool Wait_For_X_Connection(const Xwayland_Server& server, double seconds) {
   const std::string kept = previous ? previous : "";
   if (!server.authority.empty())
     setenv("XAUTHORITY", server.authority.c_str(), 1);
-  const bool connected = Poll(seconds, [&server] {
+  const bool connected = harness::Poll(seconds, [&server] {
     Display* display = XOpenDisplay(server.display.c_str());
     if (display) XCloseDisplay(display);
     return display != nullptr;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 namespace test_support {
 
@@ -21,14 +21,15 @@ class Desktop_Children {
 
   // Starts the command, which is killed should the test end first; its
   // process id, or -1. Its output goes to the end of the setup's file.
-  pid_t Start(const std::vector<std::string>& command, Child_Setup setup = {});
+  pid_t Start(const std::vector<std::string>& command,
+              harness::Child_Setup setup = {});
   // Whether the process started by Start is still running.
   bool Running(pid_t pid);
   // Ends every group, newest first.
   void Stop_All();
 
  private:
-  std::vector<std::unique_ptr<Child_Process>> children_;
+  std::vector<std::unique_ptr<harness::Child_Process>> children_;
 };
 
 // An XWayland server that a compositor started: its display and the

@@ -1,8 +1,8 @@
 #include "tests/support/compositors/compositor_desktop.h"
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
+#include "harness/processes/poll.h"
 #include "tests/support/compositors/compositor_kinds.h"
-#include "tests/support/processes/poll.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +38,8 @@ std::string Compositor_Desktop::Missing(Compositor compositor) {
   }
   std::string missing;
   for (const std::string& program : programs)
-    if (!On_Path(program)) missing += (missing.empty() ? "" : ", ") + program;
+    if (!harness::On_Path(program))
+      missing += (missing.empty() ? "" : ", ") + program;
   return missing;
 }
 
@@ -69,12 +70,12 @@ Compositor_Desktop::~Compositor_Desktop() {
 }
 
 std::string Compositor_Desktop::Log() const {
-  return Read_Whole_File(Log_Path());
+  return harness::Read_Whole_File(Log_Path());
 }
 
-Child_Setup Compositor_Desktop::Program_Setup(
+harness::Child_Setup Compositor_Desktop::Program_Setup(
     const std::vector<std::pair<std::string, std::string>>& environment) const {
-  Child_Setup setup;
+  harness::Child_Setup setup;
   setup.output_file = Log_Path();
   for (const auto& [name, value] : environment)
     setup.environment.emplace_back(name, value);
@@ -89,7 +90,7 @@ bool Compositor_Desktop::Move_Pointer_To(int x, int y) {
 
 bool Compositor_Desktop::Wait_For_Xwayland(pid_t compositor) {
   constexpr double kStartSeconds = 30;
-  Poll(kStartSeconds, [&] {
+  harness::Poll(kStartSeconds, [&] {
     xwayland_ = Find_Xwayland_Of(compositor);
     return !xwayland_.display.empty() || !children_.Running(compositor);
   });

@@ -61,7 +61,7 @@ class Compositor_Desktop {
   // How the desktop's own programs start: with these variables set, none
   // of ours that would send them to another display, and their output in
   // the desktop's log.
-  Child_Setup Program_Setup(
+  harness::Child_Setup Program_Setup(
       const std::vector<std::pair<std::string, std::string>>& environment)
       const;
   void Fail(const std::string& why) {

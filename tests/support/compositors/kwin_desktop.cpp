@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 
+#include "harness/processes/poll.h"
 #include "tests/support/compositors/compositor_kinds.h"
-#include "tests/support/processes/poll.h"
 #include "tests/support/compositors/session_bus.h"
 #include "tests/support/compositors/wayland_input.h"
 
@@ -54,7 +54,7 @@ class Kwin_Desktop : public Compositor_Desktop {
       Fail("cannot copy kwin_wayland: " + error.message());
       return;
     }
-    Child_Setup options =
+    harness::Child_Setup options =
         Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
                        {"HOME", runtime_dir_},
                        {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "harness/processes/poll.h"
 #include "tests/support/compositors/compositor_kinds.h"
-#include "tests/support/processes/poll.h"
 #include "tests/support/compositors/session_bus.h"
 
 namespace test_support {
@@ -35,7 +35,7 @@ class Mutter_Desktop : public Compositor_Desktop {
  public:
   Mutter_Desktop() : bus_(children_, runtime_dir_) {
     if (!failure().empty()) return;
-    Child_Setup options =
+    harness::Child_Setup options =
         Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
                        {"HOME", runtime_dir_},
                        {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
@@ -48,7 +48,7 @@ class Mutter_Desktop : public Compositor_Desktop {
     // the frame grabber.
     children_.Start({"pipewire"}, options);
     // WirePlumber gives up at once when PipeWire's socket is not there yet.
-    if (!Poll(10, [this] {
+    if (!harness::Poll(10, [this] {
           return std::filesystem::exists(runtime_dir_ + "/pipewire-0");
         })) {
       Fail("PipeWire made no socket");
@@ -161,7 +161,7 @@ class Mutter_Desktop : public Compositor_Desktop {
                   "org.gnome.Mutter.ScreenCast.Session", "Start", nullptr);
     if (!started) return false;
     g_variant_unref(started);
-    return Poll(10, [this] {
+    return harness::Poll(10, [this] {
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
       return node_ != 0;

@@ -1,6 +1,6 @@
 #include "tests/support/compositors/session_bus.h"
 
-#include "tests/support/processes/poll.h"
+#include "harness/processes/poll.h"
 
 #include <cstdio>
 
@@ -27,7 +27,7 @@ Session_Bus::~Session_Bus() {
 
 GDBusConnection* Session_Bus::Connect() {
   if (connection_) return connection_;
-  connection_ = Poll(10, [this] {
+  connection_ = harness::Poll(10, [this] {
     return g_dbus_connection_new_for_address_sync(
         address_.c_str(),
         static_cast<GDBusConnectionFlags>(
@@ -40,7 +40,7 @@ GDBusConnection* Session_Bus::Connect() {
 
 bool Session_Bus::Wait_For_Name(const char* name, double seconds) {
   if (!Connect()) return false;
-  return Poll(seconds, [this, name] {
+  return harness::Poll(seconds, [this, name] {
     GVariant* reply = Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                            "org.freedesktop.DBus", "NameHasOwner",
                            g_variant_new("(s)", name));

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
+#include "harness/processes/poll.h"
 #include "tests/support/compositors/compositor_kinds.h"
-#include "tests/support/processes/poll.h"
 #include "tests/support/compositors/wayland_input.h"
 
 namespace test_support {
@@ -57,11 +57,12 @@ class Sway_Desktop : public Compositor_Desktop {
                           << "seat seat0 fallback true\n"
                           << kOtherProgramRule
                           << "exec xhost +si:localuser:root\n";
-    Child_Setup options = Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
-                                         {"HOME", runtime_dir_},
-                                         {"WLR_BACKENDS", "headless"},
-                                         {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                                         {"WLR_RENDERER", "pixman"}});
+    harness::Child_Setup options =
+        Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
+                       {"HOME", runtime_dir_},
+                       {"WLR_BACKENDS", "headless"},
+                       {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                       {"WLR_RENDERER", "pixman"}});
     options.user = kNobody;
     const pid_t sway = children_.Start({"sway", "-c", config}, options);
     if (!Wait_For_Xwayland(sway)) return;
@@ -71,9 +72,9 @@ class Sway_Desktop : public Compositor_Desktop {
   }
 
   Rgb_Image Capture() override {
-    std::istringstream ppm(Output_Of("XDG_RUNTIME_DIR=" + runtime_dir_ +
-                                     " WAYLAND_DISPLAY=" + socket_ +
-                                     " grim -c -t ppm - 2>/dev/null"));
+    std::istringstream ppm(harness::Output_Of(
+        "XDG_RUNTIME_DIR=" + runtime_dir_ + " WAYLAND_DISPLAY=" + socket_ +
+        " grim -c -t ppm - 2>/dev/null"));
     return Read_Ppm(ppm);
   }
 

@@ -1,7 +1,7 @@
 #include "tests/support/compositors/weston_desktop.h"
 
-#include "tests/support/processes/child_process.h"
-#include "tests/support/processes/poll.h"
+#include "harness/processes/child_process.h"
+#include "harness/processes/poll.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,13 +42,13 @@ Window Find_Top_Level(Display* display, const char* class_name) {
 }  // namespace
 
 bool Weston_Desktop::Is_Installed() {
-  return On_Path("weston") && On_Path("Xwayland");
+  return harness::On_Path("weston") && harness::On_Path("Xwayland");
 }
 
 Weston_Desktop::Weston_Desktop() {
   const std::string size =
       std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-  outer_ = std::make_unique<Xvfb_Server>(size);
+  outer_ = std::make_unique<harness::Xvfb_Server>(size);
   if (outer_->display().empty()) {
     failure_ = "the outer Xvfb did not start";
     return;
@@ -76,20 +76,20 @@ Weston_Desktop::~Weston_Desktop() {
 }
 
 std::string Weston_Desktop::Log() const {
-  return Read_Whole_File(runtime_dir_ + "/weston.log");
+  return harness::Read_Whole_File(runtime_dir_ + "/weston.log");
 }
 
 bool Weston_Desktop::Start_Weston() {
   const std::string log_option = "--log=" + runtime_dir_ + "/weston.log";
   const std::string width = "--width=" + std::to_string(kWidth);
   const std::string height = "--height=" + std::to_string(kHeight);
-  Child_Setup setup;
+  harness::Child_Setup setup;
   setup.environment = {{"DISPLAY", outer_->display()},
                        {"XDG_RUNTIME_DIR", runtime_dir_},
                        {"WAYLAND_DISPLAY", std::nullopt}};
   // No user configuration, and no idle fade-out in the middle of a test.
   // Weston ends XWayland with it, on the death signal too.
-  weston_ = std::make_unique<Child_Process>(
+  weston_ = std::make_unique<harness::Child_Process>(
       std::vector<std::string>{"weston", "--backend=x11-backend.so",
                                "--xwayland", "--no-config", "--idle-time=0",
                                width, height, log_option},
@@ -98,18 +98,18 @@ bool Weston_Desktop::Start_Weston() {
 }
 
 bool Weston_Desktop::Wait_For_Xwayland_Display() {
-  return Poll(kStartSeconds,
-              [this] {
-                if (weston_->Has_Ended())
-                  return true;  // it ended: there will be no display
-                const std::string log = Log();
-                const size_t at = log.find(kListening);
-                if (at == std::string::npos) return false;
-                std::istringstream rest(
-                    log.substr(at + std::strlen(kListening)));
-                rest >> xwayland_display_;
-                return !xwayland_display_.empty();
-              }) &&
+  return harness::Poll(kStartSeconds,
+                       [this] {
+                         if (weston_->Has_Ended())
+                           return true;  // it ended: there will be no display
+                         const std::string log = Log();
+                         const size_t at = log.find(kListening);
+                         if (at == std::string::npos) return false;
+                         std::istringstream rest(
+                             log.substr(at + std::strlen(kListening)));
+                         rest >> xwayland_display_;
+                         return !xwayland_display_.empty();
+                       }) &&
          !xwayland_display_.empty();
 }
 
@@ -119,7 +119,7 @@ bool Weston_Desktop::Focus_Weston_Window() {
   Display* display = XOpenDisplay(outer_->display().c_str());
   if (!display) return false;
   Window weston = None;
-  Poll(kStartSeconds, [&] {
+  harness::Poll(kStartSeconds, [&] {
     weston = Find_Top_Level(display, "Weston Compositor");
     return weston != None;
   });

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/processes/child_process.h"
-#include "tests/support/x_servers/xvfb_server.h"
+#include "harness/processes/child_process.h"
+#include "harness/x_servers/xvfb_server.h"
 
 namespace test_support {
 
@@ -39,9 +39,9 @@ class Weston_Desktop {
   bool Wait_For_Xwayland_Display();
   bool Focus_Weston_Window();
 
-  std::unique_ptr<Xvfb_Server> outer_;
+  std::unique_ptr<harness::Xvfb_Server> outer_;
   std::string runtime_dir_;
-  std::unique_ptr<Child_Process> weston_;
+  std::unique_ptr<harness::Child_Process> weston_;
   std::string xwayland_display_;
   std::string failure_;
 };

@@ -1,4 +1,4 @@
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,11 +13,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/processes/poll.h"
+#include "harness/processes/poll.h"
 
 extern char** environ;
 
-namespace test_support {
+namespace harness {
 
 namespace {
 
@@ -192,4 +192,4 @@ bool On_Path(const std::string& program) {
   return false;
 }
 
-}  // namespace test_support
+}  // namespace harness

@@ -1,13 +1,13 @@
-#include "tests/support/x_servers/xorg_server.h"
+#include "harness/x_servers/xorg_server.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/support/x_servers/x_server_process.h"
+#include "harness/x_servers/x_server_process.h"
 
-namespace test_support {
+namespace harness {
 
 namespace {
 
@@ -48,4 +48,4 @@ void Xorg_Server::Export() const { setenv("DISPLAY", display().c_str(), 1); }
 
 std::string Xorg_Server::Log() const { return Read_Whole_File(log_path_); }
 
-}  // namespace test_support
+}  // namespace harness

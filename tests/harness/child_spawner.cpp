@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  using test_support::Child_Process;
-  using test_support::Child_Setup;
+  using harness::Child_Process;
+  using harness::Child_Setup;
   Child_Process server(std::vector<std::string>{"sleep", "1000"});
   // One that ignores SIGTERM, as a hung program might: only the viewer's
   // death signal, SIGKILL, ends it.

@@ -1,6 +1,6 @@
 // Children started through Child_Process end with their test, however the
 // test ends, and report how they ended.
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/support/processes/poll.h"
+#include "harness/processes/poll.h"
 
 namespace {
 
-using test_support::Child_Process;
-using test_support::Child_Setup;
-using test_support::Poll;
-using test_support::Read_Whole_File;
+using harness::Child_Process;
+using harness::Child_Setup;
+using harness::Poll;
+using harness::Read_Whole_File;
 
 // Whether the process runs: its /proc entry is there and it is no zombie.
 bool Is_Running(pid_t pid) {

@@ -1,10 +1,10 @@
-#include "tests/support/pictures/offscreen_gl.h"
+#include "harness/gl/offscreen_gl.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
 
-namespace test_support {
+namespace harness {
 
 Offscreen_GL::Offscreen_GL() : server_(std::make_unique<Xvfb_Server>()) {
   if (server_->display().empty()) return;
@@ -32,4 +32,4 @@ std::string Offscreen_GL::Make_Current() const {
   return "";
 }
 
-}  // namespace test_support
+}  // namespace harness

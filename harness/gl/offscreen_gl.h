@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/x_servers/xvfb_server.h"
+#include "harness/x_servers/xvfb_server.h"
 
-namespace test_support {
+namespace harness {
 
 class Offscreen_GL {
  public:
@@ -30,4 +30,4 @@ class Offscreen_GL {
   SDL_GLContext context_ = nullptr;
 };
 
-}  // namespace test_support
+}  // namespace harness

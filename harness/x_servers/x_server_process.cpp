@@ -1,10 +1,10 @@
-#include "tests/support/x_servers/x_server_process.h"
+#include "harness/x_servers/x_server_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-namespace test_support {
+namespace harness {
 
 namespace {
 
@@ -46,4 +46,4 @@ X_Server_Process Start_X_Server(const std::vector<std::string>& command,
   return server;
 }
 
-}  // namespace test_support
+}  // namespace harness

@@ -1,8 +1,8 @@
 // Starting a program for a test or a benchmark (an X server, a window
 // manager, a desktop, the viewer, a benchmark loop) so that it never
-// outlives its test: it runs in a process group of its own, which ends with
-// the object, and it gets a signal should the test process end first,
-// however that ends (kill -9 included).
+// outlives the process that started it: it runs in a process group of its
+// own, which ends with the object, and it gets a signal should the starting
+// process end first, however that ends (kill -9 included).
 #pragma once
 
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace test_support {
+namespace harness {
 
 struct Child_Setup {
   // Standard output and standard error go to this file, made anew, or to
@@ -34,7 +34,7 @@ struct Child_Setup {
   // A descriptor the child keeps open under its own number (an X server's
   // -displayfd).
   int inherited_fd = -1;
-  // What the child gets should the test process end before it. Servers end
+  // What the child gets should the starting process end before it. Servers end
   // in order on SIGTERM and take their own children with them.
   int death_signal = SIGTERM;
   // What ends the group with the object; SIGKILL follows after
@@ -92,4 +92,4 @@ std::string Output_Of(const std::string& command);
 // Whether a program of this name is on PATH.
 bool On_Path(const std::string& program);
 
-}  // namespace test_support
+}  // namespace harness

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace test_support {
+namespace harness {
 
 // The X resources held by every client of this process on the display in
 // DISPLAY, counted by type name ("COLORMAP", "WINDOW", ...). Empty when the
@@ -19,4 +19,4 @@ std::map<std::string, long> Resources_Of_Process(pid_t pid);
 // A process's resident memory in kB (VmRSS), if it can be read.
 std::optional<long> Resident_Kb(pid_t pid);
 
-}  // namespace test_support
+}  // namespace harness

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/processes/child_process.h"
+#include "harness/processes/child_process.h"
 
-namespace test_support {
+namespace harness {
 
 struct X_Server_Process {
   std::unique_ptr<Child_Process> process;  // the server ends with it
@@ -20,4 +20,4 @@ struct X_Server_Process {
 X_Server_Process Start_X_Server(const std::vector<std::string>& command,
                                 const std::string& log_path = "");
 
-}  // namespace test_support
+}  // namespace harness

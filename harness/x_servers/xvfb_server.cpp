@@ -1,8 +1,8 @@
-#include "tests/support/x_servers/xvfb_server.h"
+#include "harness/x_servers/xvfb_server.h"
 
 #include <cstdlib>
 
-namespace test_support {
+namespace harness {
 
 Xvfb_Server::Xvfb_Server(const std::string& screen) {
   server_ = Start_X_Server(
@@ -13,4 +13,4 @@ Xvfb_Server::~Xvfb_Server() = default;
 
 void Xvfb_Server::Export() const { setenv("DISPLAY", display().c_str(), 1); }
 
-}  // namespace test_support
+}  // namespace harness

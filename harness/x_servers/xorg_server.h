@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tests/support/x_servers/x_server_process.h"
+#include "harness/x_servers/x_server_process.h"
 
-namespace test_support {
+namespace harness {
 
 // The desktops the dummy driver is set up for. Both start with one
 // 1024x768 monitor; the second leaves the screen room (2048 x 768) for
@@ -38,4 +38,4 @@ class Xorg_Server {
   X_Server_Process server_;
 };
 
-}  // namespace test_support
+}  // namespace harness

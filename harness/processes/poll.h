@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-namespace test_support {
+namespace harness {
 
 // Asks found() every 50 ms until it gives something true or the time is up,
 // and returns its last answer.
@@ -19,4 +19,4 @@ auto Poll(double seconds, Found found) -> decltype(found()) {
   }
 }
 
-}  // namespace test_support
+}  // namespace harness

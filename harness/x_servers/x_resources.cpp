@@ -1,4 +1,4 @@
-#include "tests/support/x_servers/x_resources.h"
+#include "harness/x_servers/x_resources.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace test_support {
+namespace harness {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::optional<long> Resident_Kb(pid_t pid) {
   return std::nullopt;
 }
 
-}  // namespace test_support
+}  // namespace harness

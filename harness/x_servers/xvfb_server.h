@@ -1,12 +1,13 @@
-// A private X server for tests that need a display: started on a free
-// display number with the screen asked for, and stopped when the object goes.
+// A private X server for tests and benchmarks that need a display: started
+// on a free display number with the screen asked for, and stopped when the
+// object goes.
 #pragma once
 
 #include <string>
 
-#include "tests/support/x_servers/x_server_process.h"
+#include "harness/x_servers/x_server_process.h"
 
-namespace test_support {
+namespace harness {
 
 class Xvfb_Server {
  public:
@@ -25,4 +26,4 @@ class Xvfb_Server {
   X_Server_Process server_;
 };
 
-}  // namespace test_support
+}  // namespace harness
