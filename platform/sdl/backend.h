@@ -1,8 +1,8 @@
 // Shared state of the Win32 calls that our SDL2 backend provides, over the
 // Win32 model that backends share (platform/win32_model/). What it needs of
-// X11 is declared apart, in x11/x11.h. Nothing outside platform/ includes
-// this: the system sees only platform/platform.h. platform/README.md lists
-// every call and how each departs from Windows.
+// the desktop under SDL it asks through desktop.h. Nothing outside platform/
+// includes this: the system sees only platform/platform.h. platform/README.md
+// lists every call and how each departs from Windows.
 #pragma once
 
 #include <SDL.h>

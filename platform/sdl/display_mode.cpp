@@ -83,9 +83,10 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
   sdl_backend::Backend_State& state = sdl_backend::State();
   if (!lpDevMode) {
     state.fullscreen_mode.reset();
-    // XWayland only scales our own full-screen window, and SDL leaving
-    // full-screen ends that. Elsewhere the guardian puts the desktop's own
-    // mode back, unless another viewer holds the screen.
+    // Where the mode came with SDL's full-screen window (XWayland scales
+    // that window alone), SDL leaving full-screen ends it. Elsewhere the
+    // desktop puts its own mode back, unless another viewer holds the
+    // screen.
     sdl_backend::Desktop& desktop = sdl_backend::The_Desktop();
     if (desktop.Mode_Comes_With_Fullscreen_Window()) Leave_Fullscreen();
     if (state.holds_screen) desktop.Let_Go_Of_Screen();
@@ -94,8 +95,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD) {
   }
   const std::optional<SDL_DisplayMode> mode = Find_Display_Mode(*lpDevMode);
   if (!mode) return DISP_CHANGE_BADMODE;
-  // On XWayland SDL changes the mode through a full-screen window, as
-  // XWayland emulates it for that window alone. Elsewhere the mode changes
+  // Where the mode comes with SDL's full-screen window (XWayland emulates
+  // it for that window alone), it is only kept here. Elsewhere the mode changes
   // now, as on Windows, and full-screen windows cover the primary monitor
   // at it; SDL never changes a mode there, since it would give back the
   // mode it saw at its start rather than the user's own.
