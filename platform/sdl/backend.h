@@ -24,7 +24,9 @@
 struct HWND__ : win32_model::Window {
   HWND__() { handle = this; }
   std::string title;
+  // In the program's pixels; the window shows them at its scale.
   int x = 0, y = 0, width = 0, height = 0;
+  double scale = 1;  // the desktop's pixels per pixel of the program's
   Uint32 sdl_flags = 0;
   SDL_Window* sdl_window = nullptr;
   // Made while a changed mode was in force, to cover the primary monitor.
@@ -40,6 +42,10 @@ struct HWND__ : win32_model::Window {
 
 struct HGLRC__ {
   SDL_GLContext context = nullptr;
+  // Where the window is scaled, the framebuffer the program draws into, at
+  // its own size (scaled_drawing.cpp); zeros otherwise.
+  unsigned framebuffer = 0, colour = 0, depth = 0;
+  int width = 0, height = 0;
 };
 
 namespace sdl_backend {
@@ -58,6 +64,14 @@ inline LPARAM Size_Parameter(int width, int height) {
 struct Client_Size {
   int width, height;
 };
+
+// A length of the program's pixels in the desktop's, at a scale, and back.
+inline int Desktop_Pixels(int length, double scale) {
+  return static_cast<int>(length * scale + 0.5);
+}
+inline int Program_Pixels(int length, double scale) {
+  return static_cast<int>(length / scale + 0.5);
+}
 
 // A release that SDL reported and the backend withholds, because the X server
 // still has the key down: SDL lets go of every key when its window loses the

@@ -52,6 +52,11 @@ class Desktop {
   // the screen at the mode, and full-screen windows cover the primary
   // monitor at it.
   virtual bool Mode_Comes_With_Fullscreen_Window() = 0;
+  // How many of the desktop's pixels show one of a window's: the scale the
+  // desktop asks programs made for 96 dpi to be shown at, as Windows shows
+  // a program that knows nothing of DPI. Full-screen windows, at the mode
+  // they changed to, are not scaled.
+  virtual double Scale() = 0;
   // Takes the screen at the mode (false when it could not be set), and lets
   // go of it, giving the desktop back as the user last set it. The last is
   // called from signal handlers too: it must be async-signal-safe.

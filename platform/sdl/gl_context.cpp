@@ -1,6 +1,7 @@
 // Pixel formats and GL contexts, over SDL's GL calls.
 #include "platform/sdl/backend.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/scaled_drawing.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ void Set_Colour_Bits(int colour_bits) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, red);
 }
+
+// The context current, and the window it draws for: a scaled window's
+// frame is stretched over it at the swap.
+HGLRC current_context = nullptr;
+HWND current_window = nullptr;
 
 // A window that shows nothing: minimised, or not mapped.
 bool Shows_Nothing(SDL_Window* window) {
@@ -77,15 +83,23 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   const int refused =
       hglrc ? SDL_GL_MakeCurrent(hdc->window->sdl_window, hglrc->context)
             : SDL_GL_MakeCurrent(nullptr, nullptr);
-  if (refused)
+  if (refused) {
     sdl_backend::Report_Refusal("wglMakeCurrent", "SDL_GL_MakeCurrent",
                                 SDL_GetError());
-  return refused ? FALSE : TRUE;
+    return FALSE;
+  }
+  current_context = hglrc;
+  current_window = hglrc ? hdc->window : nullptr;
+  if (hglrc && !sdl_backend::Draw_At_Program_Size(hglrc, hdc->window))
+    sdl_backend::Report_Refusal("wglMakeCurrent", "glCheckFramebufferStatus",
+                                "no framebuffer for a scaled window");
+  return TRUE;
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
   if (!hglrc) return FALSE;
   SDL_GL_DeleteContext(hglrc->context);
+  if (hglrc == current_context) current_context = nullptr;
   delete hglrc;
   return TRUE;
 }
@@ -101,6 +115,8 @@ BOOL WINAPI SwapBuffers(HDC hdc) {
     SDL_Delay(Refresh_Period_Ms(window));
     return TRUE;
   }
+  if (current_context && current_window == hdc->window)
+    sdl_backend::Stretch_Over_Window(current_context, hdc->window);
   SDL_GL_SwapWindow(window);
   return TRUE;
 }

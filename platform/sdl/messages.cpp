@@ -157,8 +157,11 @@ void Translate_Window_Event(const SDL_WindowEvent& event) {
       const sdl_backend::Client_Size size =
           sdl_backend::The_Desktop().Window_Resized(window,
                                                     {event.data1, event.data2});
+      // The desktop's pixels, as the program's.
       Queue(window, WM_SIZE, 0,
-            sdl_backend::Size_Parameter(size.width, size.height));
+            sdl_backend::Size_Parameter(
+                sdl_backend::Program_Pixels(size.width, window->scale),
+                sdl_backend::Program_Pixels(size.height, window->scale)));
       break;
     }
     case SDL_WINDOWEVENT_CLOSE:

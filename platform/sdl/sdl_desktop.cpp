@@ -35,6 +35,7 @@ class Sdl_Desktop : public Desktop {
   }
   int Primary_Display_Index() override { return 0; }
   bool Mode_Comes_With_Fullscreen_Window() override { return true; }
+  double Scale() override { return 1; }
   // Never asked: the mode comes with the window.
   bool Take_Screen_At(int, int) override { return false; }
   void Let_Go_Of_Screen() override {}

@@ -32,7 +32,9 @@ Uint32 Sdl_Flags_For(DWORD style) {
 void Report_Size_After_Showing(HWND window) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window->sdl_window, &width, &height);
-  if (width == window->width && height == window->height) return;
+  if (width == Desktop_Pixels(window->width, window->scale) &&
+      height == Desktop_Pixels(window->height, window->scale))
+    return;
   // The program sets up its drawing for the size it asked for after showing
   // the window; a WM_SIZE in the queue then brings the size it has.
   SDL_Event event = {};
@@ -44,6 +46,12 @@ void Report_Size_After_Showing(HWND window) {
   SDL_PushEvent(&event);
 }
 
+// The scale a window is shown at: the desktop's, but for a full-screen
+// window at a changed mode, whose pixels are the program's.
+double Scale_For(Uint32 flags, const SDL_DisplayMode* mode) {
+  return Covers_Monitor(flags, mode) ? 1 : The_Desktop().Scale();
+}
+
 }  // namespace
 
 bool Make_Sdl_Window(HWND window, const char* win32_call) {
@@ -52,6 +60,7 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
   window->sdl_window = nullptr;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
   window->fullscreen = Covers_Monitor(window->sdl_flags, mode);
+  window->scale = Scale_For(window->sdl_flags, mode);
   // Where SDL's full-screen window takes the mode it does so here;
   // elsewhere the mode is in force already, and the window covers the
   // monitor at its size.
@@ -63,9 +72,12 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
   // Positions are the primary monitor's, as on Windows; a full-screen window
   // fills the monitor it is placed on, which is so the primary one.
   const Screen_Rect primary = desktop.Primary_Monitor();
+  const double scale = window->scale;
   window->sdl_window = SDL_CreateWindow(
-      window->title.c_str(), primary.x + window->x, primary.y + window->y,
-      window->width, window->height, flags);
+      window->title.c_str(), primary.x + Desktop_Pixels(window->x, scale),
+      primary.y + Desktop_Pixels(window->y, scale),
+      Desktop_Pixels(window->width, scale),
+      Desktop_Pixels(window->height, scale), flags);
   if (!window->sdl_window) {
     Report_Refusal(win32_call, "SDL_CreateWindow", SDL_GetError());
     return false;
@@ -107,12 +119,18 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName,
   window->title = lpWindowName ? lpWindowName : "";
   window->x = X;
   window->y = Y;
-  // As on Windows, no larger than the desktop (and the GL) allows.
-  const Client_Size largest = The_Desktop().Largest_Client_Size();
-  window->width = largest.width > 0 ? std::min(nWidth, largest.width) : nWidth;
-  window->height =
-      largest.height > 0 ? std::min(nHeight, largest.height) : nHeight;
   window->sdl_flags = Sdl_Flags_For(dwStyle);
+  // As on Windows, no larger than the desktop (and the GL) allows, at the
+  // scale the window will be shown at.
+  const Client_Size largest = The_Desktop().Largest_Client_Size();
+  const double scale = Scale_For(window->sdl_flags, Fullscreen_Mode());
+  window->width = largest.width > 0
+                      ? std::min(nWidth, Program_Pixels(largest.width, scale))
+                      : nWidth;
+  window->height =
+      largest.height > 0
+          ? std::min(nHeight, Program_Pixels(largest.height, scale))
+          : nHeight;
   win32_model::Add_Window(window, lpClassName);
 
   // The client area is the size asked for, within that limit: the window

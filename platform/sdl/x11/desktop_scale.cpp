@@ -188,8 +188,11 @@ Scale_Sources Read_Scale_Sources(Display* display) {
   if (manager != None)
     sources.xsettings = Property_Bytes(
         display, manager, XInternAtom(display, "_XSETTINGS_SETTINGS", False));
-  if (char* resources = XResourceManagerString(display))
-    sources.resources = resources;
+  // Read from the root window, as it is now: what Xlib kept of it when the
+  // connection opened may be missing.
+  if (const auto resources = Property_Bytes(display, DefaultRootWindow(display),
+                                            XA_RESOURCE_MANAGER))
+    sources.resources.emplace(resources->begin(), resources->end());
   return sources;
 }
 

@@ -1,6 +1,9 @@
 // The desktop over X11, XWayland included: the backend's seam to the rest
 // of this folder.
+#include <cmath>
+
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/x11/desktop_scale.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace sdl_backend {
@@ -9,6 +12,8 @@ namespace {
 class X11_Desktop : public Desktop {
  public:
   void Start() override {
+    // Read once, as Windows reads a program's scale when it starts.
+    scale_ = Desktop_Scale(Read_Scale_Sources(X_Connection()));
     Prepare_For_Xwayland();
     Watch_X_Events();
     End_When_Display_Lost();
@@ -27,6 +32,7 @@ class X11_Desktop : public Desktop {
   }
   // XWayland changes the mode for SDL's full-screen window alone.
   bool Mode_Comes_With_Fullscreen_Window() override { return On_Xwayland(); }
+  double Scale() override { return scale_; }
   bool Take_Screen_At(int width, int height) override {
     return sdl_backend::Take_Screen_At(width, height);
   }
@@ -43,8 +49,8 @@ class X11_Desktop : public Desktop {
     int root_x, root_y;
     if (!Query_Pointer(&root_x, &root_y)) return false;
     const Screen_Rect primary = Primary_Monitor();
-    point->x = root_x - primary.x;
-    point->y = root_y - primary.y;
+    point->x = In_Program_Pixels(root_x - primary.x, &left_over_.x);
+    point->y = In_Program_Pixels(root_y - primary.y, &left_over_.y);
     return true;
   }
   bool Move_Cursor(int x, int y) override {
@@ -52,7 +58,8 @@ class X11_Desktop : public Desktop {
     // Checked first, as the primary monitor is read through it too.
     if (!X_Connection()) return false;
     const Screen_Rect primary = Primary_Monitor();
-    return Warp_Pointer(primary.x + x, primary.y + y);
+    return Warp_Pointer(primary.x + In_Desktop_Pixels(x, left_over_.x),
+                        primary.y + In_Desktop_Pixels(y, left_over_.y));
   }
 
   bool Key_Is_Down(SDL_Scancode place) override {
@@ -104,6 +111,29 @@ class X11_Desktop : public Desktop {
   void Destroy_Sdl_Window(SDL_Window* window) override {
     sdl_backend::Destroy_Sdl_Window(window);
   }
+
+ private:
+  // The cursor's coordinates are the program's, as Windows gives a program
+  // that knows nothing of DPI: the desktop's pixels over the scale, while
+  // the desktop's own mode is in force; at a changed mode its pixels are
+  // the program's. What a pixel of the program's leaves over of the
+  // desktop's is kept, and put back with the next move, so that mouse look
+  // loses no motion however slowly the mouse moves.
+  double Pointer_Scale() const { return Fullscreen_Mode() ? 1 : scale_; }
+  int In_Program_Pixels(int desktop, double* left_over) const {
+    const double scale = Pointer_Scale();
+    const int program = static_cast<int>(std::floor(desktop / scale));
+    *left_over = desktop - program * scale;
+    return program;
+  }
+  int In_Desktop_Pixels(int program, double left_over) const {
+    return static_cast<int>(std::lround(program * Pointer_Scale() + left_over));
+  }
+
+  double scale_ = 1;
+  struct {
+    double x = 0, y = 0;
+  } left_over_;
 };
 
 std::unique_ptr<Desktop> Make_X11_Desktop() {
