@@ -23,6 +23,8 @@ linux_packages=(
   # test: a private X server, input, keyboard layouts, window listing and
   # screenshots, and a linter for the shell scripts
   xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils imagemagick
+  # test: a settings daemon that tells X programs the desktop's scale
+  xsettingsd
   shellcheck
   # the quick check (scripts/check.sh): the code's formatting
   clang-format

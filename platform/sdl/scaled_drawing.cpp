@@ -110,8 +110,13 @@ void Stretch_Over_Window(HGLRC context, HWND window) {
   SDL_GL_GetDrawableSize(window->sdl_window, &width, &height);
   gl.bind_framebuffer(GL_READ_FRAMEBUFFER, context->framebuffer);
   gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // At a whole scale each pixel is shown as a square of the same colour,
+  // sharp, as compositors show an X program they scale; between, smoothed,
+  // as Windows stretches one.
+  const bool whole = window->scale == static_cast<int>(window->scale);
   gl.blit_framebuffer(0, 0, context->width, context->height, 0, 0, width,
-                      height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      height, GL_COLOR_BUFFER_BIT,
+                      whole ? GL_NEAREST : GL_LINEAR);
   // The next frame at the window's size now, which a WM_SIZE may have
   // changed since.
   Draw_At_Program_Size(context, window);

@@ -1,0 +1,178 @@
+// The viewer on a HiDPI X desktop, 2048 x 1536 at scale 2, told as a plain
+// session tells it (Xft.dpi in the X resources) and as GNOME's and KDE's
+// settings daemons do (XSETTINGS, served here by xsettingsd): its window
+// twice its size, the picture filling it, and mouse look turning by the
+// same angle per inch of the mouse as at 96 dpi.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "harness/processes/child_process.h"
+#include "tests/e2e/common/viewer_fixture.h"
+
+// Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using test_support::Listed;
+using test_support::Surface;
+
+const std::vector<std::string> kViewer = {QUARNEL_BINARY};
+constexpr int kScale = 2;
+
+// How the scale is told.
+enum class Told { kXftDpiResource, kXsettingsScalingFactor };
+
+struct Scale_Case {
+  const char* name;
+  Told told;
+};
+std::ostream& operator<<(std::ostream& out, const Scale_Case& c) {
+  return out << c.name;
+}
+
+class ScaledDesktopTest : public e2e::Viewer_Fixture,
+                          public ::testing::WithParamInterface<Scale_Case> {
+ protected:
+  void TearDown() override {
+    viewer_.reset();
+    settings_.reset();
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // A desktop at scale 2, told as the case says. A connection of the
+  // test's own stays open meanwhile: Xvfb forgets the root's properties
+  // when its last client goes.
+  void Start_Scaled_Desktop() {
+    ASSERT_NO_FATAL_FAILURE(Start_Xvfb("2048x1536x24"));
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    if (GetParam().told == Told::kXftDpiResource) {
+      const std::string resources = "Xft.dpi:\t192\n";
+      XChangeProperty(display_, DefaultRootWindow(display_),
+                      XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(resources.data()),
+                      static_cast<int>(resources.size()));
+      XSync(display_, False);
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(Start_Xsettingsd());
+  }
+
+  void Start_Xsettingsd() {
+    const std::string config = testing::TempDir() + "quarnel-xsettingsd.conf";
+    std::ofstream(config) << "Gdk/WindowScalingFactor 2\n"
+                          << "Xft/DPI " << 96 * 1024 << "\n";
+    settings_ = std::make_unique<harness::Child_Process>(
+        std::vector<std::string>{"xsettingsd", "-c", config});
+    ASSERT_GT(settings_->pid(), 0) << "xsettingsd did not start";
+    // Served once the manager owns its selection.
+    const Atom selection = XInternAtom(display_, "_XSETTINGS_S0", False);
+    ASSERT_TRUE(e2e::Poll(5, [&] {
+      return XGetSelectionOwner(display_, selection) != None;
+    })) << "xsettingsd never took _XSETTINGS_S0";
+  }
+
+  Display* display_ = nullptr;
+  std::unique_ptr<harness::Child_Process> settings_;
+};
+
+// The window's client area as the program drew it, one pixel of the
+// program's for each square of scale x scale of the desktop's; rows from
+// the bottom, as in GL.
+test_support::Pixel_Source Program_Pixels(const e2e::Screenshot& shot,
+                                          const e2e::Window_Info& window) {
+  return [&shot, window](int column, int row) {
+    return shot.At(window.x + kScale * column, window.y + kScale * (479 - row));
+  };
+}
+
+// Each program pixel's square is one colour: the picture is the program's,
+// each pixel shown twice as wide and high. Returns the squares that are
+// not, at most a few.
+std::vector<std::string> Uneven_Squares(const e2e::Screenshot& shot,
+                                        const e2e::Window_Info& window) {
+  std::vector<std::string> uneven;
+  for (int row = 0; row < 480 && uneven.size() < 5; row += 7)
+    for (int column = 0; column < 640 && uneven.size() < 5; column += 7) {
+      const int x = window.x + kScale * column, y = window.y + kScale * row;
+      const test_support::Rgb corner = shot.At(x, y);
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}})
+        if (!test_support::Near(shot.At(x + dx, y + dy), corner, 0)) {
+          uneven.push_back("square at " + std::to_string(column) + "," +
+                           std::to_string(row));
+          break;
+        }
+    }
+  return uneven;
+}
+
+TEST_P(ScaledDesktopTest, TheWindowIsTwiceAsLargeAndTheViewerDrawsAllOfIt) {
+  ASSERT_NO_FATAL_FAILURE(Start_Scaled_Desktop());
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));  // No
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  EXPECT_EQ(window_->x, 0);
+  EXPECT_EQ(window_->y, 0);
+  EXPECT_EQ(window_->width, 640 * kScale);
+  EXPECT_EQ(window_->height, 480 * kScale);
+
+  const e2e::Screenshot shot = e2e::Take_Screenshot();
+  ASSERT_EQ(shot.width, 2048);
+  const test_support::View view = test_support::Start_View();
+  const auto report =
+      test_support::Compare_With_Model(view, Program_Pixels(shot, *window_));
+  EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
+  EXPECT_GT(report.Matched(Surface::kSky), 1000);
+  EXPECT_GT(report.Matched(Surface::kSphere), 500);
+  const auto grid =
+      test_support::Check_Grid_Rows(view, Program_Pixels(shot, *window_));
+  EXPECT_TRUE(grid.empty()) << Listed(grid);
+  const auto uneven = Uneven_Squares(shot, *window_);
+  EXPECT_TRUE(uneven.empty()) << Listed(uneven);
+
+  // The program put the cursor at its (320, 240): the window's centre.
+  const e2e::Point cursor = e2e::Cursor_Position();
+  EXPECT_EQ(cursor.x, 320 * kScale);
+  EXPECT_EQ(cursor.y, 240 * kScale);
+}
+
+// An inch of the mouse is 192 of the desktop's pixels here and 96 at
+// 96 dpi: it turns the view alike. 200 pixels right and 100 up are 100
+// and 50 of the program's: a turn of 0.1 radian to the right, and the view
+// point raised by 2 x 0.05 units.
+TEST_P(ScaledDesktopTest, MouseLookTurnsAsFarPerInchAsAt96Dpi) {
+  ASSERT_NO_FATAL_FAILURE(Start_Scaled_Desktop());
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  ASSERT_TRUE(e2e::Xdotool("mousemove 840 380"));
+  e2e::Sleep(0.5);
+  const e2e::Point cursor = e2e::Cursor_Position();
+  EXPECT_EQ(cursor.x, 320 * kScale);
+  EXPECT_EQ(cursor.y, 240 * kScale);
+
+  test_support::View turned = test_support::Start_View();
+  turned.centre = {5 * std::sin(0.1), 2.5 + 0.1, 5 - 5 * std::cos(0.1)};
+  const auto report = test_support::Compare_With_Model(
+      turned, Program_Pixels(e2e::Take_Screenshot(), *window_));
+  EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
+  EXPECT_GT(report.Matched(Surface::kSphere), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Told, ScaledDesktopTest,
+    ::testing::Values(Scale_Case{"xft_dpi_resource", Told::kXftDpiResource},
+                      Scale_Case{"xsettings_scaling_factor",
+                                 Told::kXsettingsScalingFactor}),
+    [](const ::testing::TestParamInfo<Scale_Case>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
