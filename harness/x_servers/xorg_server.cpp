@@ -29,6 +29,8 @@ std::string Xorg_Server::Unavailable() {
 Xorg_Server::Xorg_Server(Xorg_Desktop desktop) {
   const char* config = desktop == Xorg_Desktop::kRoomForTwoMonitors
                            ? QUARNEL_XORG_TWO_MONITOR_CONFIG
+                       : desktop == Xorg_Desktop::kHiDpi
+                           ? QUARNEL_XORG_HIDPI_CONFIG
                            : QUARNEL_XORG_CONFIG;
   char log_path[] = "/tmp/quarnel-xorg-XXXXXX";
   const int fd = mkstemp(log_path);

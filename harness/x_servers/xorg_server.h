@@ -9,10 +9,11 @@
 
 namespace harness {
 
-// The desktops the dummy driver is set up for. Both start with one
+// The desktops the dummy driver is set up for. The first two start with one
 // 1024x768 monitor; the second leaves the screen room (2048 x 768) for
-// another monitor beside it, which RandR can add at run time.
-enum class Xorg_Desktop { kOneMonitor, kRoomForTwoMonitors };
+// another monitor beside it, which RandR can add at run time. The HiDPI one
+// is a 2048x1536 monitor, a laptop's at scale 2.
+enum class Xorg_Desktop { kOneMonitor, kRoomForTwoMonitors, kHiDpi };
 
 class Xorg_Server {
  public:

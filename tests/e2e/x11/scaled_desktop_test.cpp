@@ -39,6 +39,16 @@ std::ostream& operator<<(std::ostream& out, const Scale_Case& c) {
   return out << c.name;
 }
 
+// Xft.dpi: 192 in the X resources, as `xrdb` sets it.
+void Tell_Xft_Dpi_192(Display* display) {
+  const std::string resources = "Xft.dpi:\t192\n";
+  XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER,
+                  XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display, False);
+}
+
 class ScaledDesktopTest : public e2e::Viewer_Fixture,
                           public ::testing::WithParamInterface<Scale_Case> {
  protected:
@@ -56,12 +66,7 @@ class ScaledDesktopTest : public e2e::Viewer_Fixture,
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
     if (GetParam().told == Told::kXftDpiResource) {
-      const std::string resources = "Xft.dpi:\t192\n";
-      XChangeProperty(display_, DefaultRootWindow(display_),
-                      XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(resources.data()),
-                      static_cast<int>(resources.size()));
-      XSync(display_, False);
+      Tell_Xft_Dpi_192(display_);
       return;
     }
     ASSERT_NO_FATAL_FAILURE(Start_Xsettingsd());
@@ -174,5 +179,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Scale_Case>& info) {
       return std::string(info.param.name);
     });
+
+// On Xorg, whose modes change: full-screen is the viewer's 640 x 480 mode,
+// not scaled, and F1 back to a window shows it at scale 2 again.
+class ScaledXorgTest : public e2e::Viewer_Fixture {
+ protected:
+  void TearDown() override {
+    viewer_.reset();
+    if (display_) XCloseDisplay(display_);
+  }
+  Display* display_ = nullptr;
+};
+
+TEST_F(ScaledXorgTest, FullScreenIsTheModeUnscaledAndF1ComesBackScaled) {
+  Start_Xorg(harness::Xorg_Desktop::kHiDpi);
+  if (Stopped()) return;
+  ASSERT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
+  display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(display_, nullptr);
+  Tell_Xft_Dpi_192(display_);
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  EXPECT_EQ(window_->width, 640 * kScale);
+  EXPECT_EQ(window_->height, 480 * kScale);
+
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
+  EXPECT_TRUE(e2e::Wait_For_Mode(e2e::kViewerMode));
+  EXPECT_EQ(window_->x, 0);
+  EXPECT_EQ(window_->y, 0);
+  EXPECT_EQ(window_->width, 640);
+  EXPECT_EQ(window_->height, 480);
+  const test_support::View view = test_support::Start_View();
+  const auto full = test_support::Compare_With_Model(
+      view, e2e::Client_Area(e2e::Take_Screenshot()));
+  EXPECT_TRUE(full.mismatches.empty()) << Listed(full.mismatches);
+  EXPECT_GT(full.Matched(Surface::kSphere), 500);
+
+  ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
+  EXPECT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
+  EXPECT_EQ(window_->width, 640 * kScale);
+  EXPECT_EQ(window_->height, 480 * kScale);
+  const auto windowed = test_support::Compare_With_Model(
+      view, Program_Pixels(e2e::Take_Screenshot(), *window_));
+  EXPECT_TRUE(windowed.mismatches.empty()) << Listed(windowed.mismatches);
+
+  ASSERT_TRUE(e2e::Xdotool("key Escape"));
+  Expect_Exit_Code(0);
+  EXPECT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
+}
 
 }  // namespace
