@@ -95,12 +95,19 @@ bool Draw_At_Program_Size(HGLRC context, HWND window) {
     return true;
   }
   if (!gl.Complete()) return false;
-  if (context->framebuffer && context->width == window->width &&
-      context->height == window->height) {
+  // The window's size now, which a window manager may have changed, in the
+  // program's pixels: the size its WM_SIZE told.
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window->sdl_window, &width, &height);
+  width = Program_Pixels(width, window->scale);
+  height = Program_Pixels(height, window->scale);
+  if (context->framebuffer && context->width == width &&
+      context->height == height) {
     gl.bind_framebuffer(GL_FRAMEBUFFER, context->framebuffer);
     return true;
   }
-  return Make_Framebuffer(gl, context, window->width, window->height);
+  return width > 0 && height > 0 &&
+         Make_Framebuffer(gl, context, width, height);
 }
 
 void Stretch_Over_Window(HGLRC context, HWND window) {

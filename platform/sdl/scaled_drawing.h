@@ -11,7 +11,8 @@ namespace sdl_backend {
 
 // With the context current for the window: where the window is scaled, has
 // the program draw into the context's framebuffer at the window's size in
-// the program's pixels, made or remade to it; elsewhere into the window.
+// the program's pixels (as its WM_SIZE told), made or remade to it;
+// elsewhere into the window.
 // False where the GL cannot give such a framebuffer.
 bool Draw_At_Program_Size(HGLRC context, HWND window);
 // Before the swap, with the context current: stretches what the program
