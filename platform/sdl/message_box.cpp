@@ -1,12 +1,16 @@
-// Message boxes, drawn by SDL; on standard error where none can be drawn.
+// Message boxes, drawn by SDL, or by GTK on a desktop at a scale above 1;
+// on standard error where none can be drawn.
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/gtk_box.h"
 
 namespace {
 
@@ -69,6 +73,24 @@ Uint32 Box_Kind(UINT type) {
   }
 }
 
+// SDL's box at scale 1, where it is the size of the rest of the desktop;
+// above 1, GTK's, which grows with the desktop as SDL's cannot.
+int Show_Box(const SDL_MessageBoxData& box, int* answer) {
+  if (sdl_backend::The_Desktop().Scale() > 1) {
+    const char* why_not = "";
+    if (const std::optional<int> gtk_answer =
+            sdl_backend::Show_Gtk_Box(box, &why_not)) {
+      *answer = *gtk_answer;
+      return 0;
+    }
+    std::fprintf(stderr,
+                 "MessageBoxA: a box of the usual size on this "
+                 "scaled desktop needs GTK: %s; SDL's box instead\n",
+                 why_not);
+  }
+  return SDL_ShowMessageBox(&box, answer);
+}
+
 }  // namespace
 
 int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
@@ -97,7 +119,7 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   {
     const Default_Signal_Handling signals_end_the_program;
     const Box_Child_Ends_With_Program no_orphan;
-    shown = SDL_ShowMessageBox(&box, &answer);
+    shown = Show_Box(box, &answer);
   }
   if (shown == 0) {
     // Closed unanswered: Windows offers no way to, so take the cautious

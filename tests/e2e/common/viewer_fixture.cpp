@@ -71,8 +71,18 @@ void Viewer_Fixture::Start_Viewer(const std::vector<std::string>& command,
 }
 
 void Viewer_Fixture::Start_Viewer_Answering(
-    const std::vector<std::string>& command, const std::string& key) {
+    const std::vector<std::string>& command, const std::string& key,
+    Box_Keys keys) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(command));
+  if (keys == Box_Keys::kTyped) {
+    ASSERT_TRUE(Type_Key_In(*question_, key))
+        << "the start question never had the keyboard; stderr: "
+        << viewer_->Errors();
+    ASSERT_TRUE(Wait_Until_Gone(kStartQuestion))
+        << "the start question took no " << key
+        << "; stderr: " << viewer_->Errors();
+    return;
+  }
   // The box's window is listed before it takes keys, and under a window
   // manager on a busy machine a key sent at once can be lost. The key goes
   // to the box's own window, so pressing it again reaches nothing else.

@@ -56,9 +56,12 @@ class Viewer_Fixture : public ::testing::Test {
   void Start_Viewer(const std::vector<std::string>& command,
                     double seconds = 10);
   // Starts it and answers the question with this key, once the question
-  // has taken it.
+  // has taken it: sent to the box's window, or typed where the box takes
+  // the keyboard's focus (GTK's, on a scaled desktop).
+  enum class Box_Keys { kSentToBox, kTyped };
   void Start_Viewer_Answering(const std::vector<std::string>& command,
-                              const std::string& key);
+                              const std::string& key,
+                              Box_Keys keys = Box_Keys::kSentToBox);
   // Waits for the viewer's window and for its first frames.
   void Wait_Until_Window_Drawn(double seconds = 10);
   // The same where a compositor may still be placing the window and the

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,17 @@ bool Press_Key_In(const Window_Info& window, const std::string& key) {
   if (!Xdotool("keydown " + in_window)) return false;
   return Xdotool("keyup " + in_window) ||
          State_Of(window.id) == Window_State::kGone;
+}
+
+bool Type_Key_In(const Window_Info& window, const std::string& key,
+                 double seconds) {
+  const std::string id = std::to_string(window.id);
+  const bool focused = Poll(seconds, [&] {
+    std::string focus = harness::Output_Of("xdotool getwindowfocus -f");
+    while (!focus.empty() && std::isspace(focus.back())) focus.pop_back();
+    return focus == id;
+  });
+  return focused && Xdotool("key " + key);
 }
 
 bool Is_Viewable(const Window_Info& window) {

@@ -27,6 +27,8 @@ using test_support::Surface;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
 constexpr int kScale = 2;
+// The caption of the question that follows a refused full-screen mode.
+constexpr char kFallbackQuestion[] = "OPENGL";
 
 // How the scale is told.
 enum class Told { kXftDpiResource, kXsettingsScalingFactor };
@@ -122,7 +124,8 @@ std::vector<std::string> Uneven_Squares(const e2e::Screenshot& shot,
 
 TEST_P(ScaledDesktopTest, TheWindowIsTwiceAsLargeAndTheViewerDrawsAllOfIt) {
   ASSERT_NO_FATAL_FAILURE(Start_Scaled_Desktop());
-  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));  // No
+  ASSERT_NO_FATAL_FAILURE(
+      Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));  // No
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   EXPECT_EQ(window_->x, 0);
   EXPECT_EQ(window_->y, 0);
@@ -149,13 +152,70 @@ TEST_P(ScaledDesktopTest, TheWindowIsTwiceAsLargeAndTheViewerDrawsAllOfIt) {
   EXPECT_EQ(cursor.y, 240 * kScale);
 }
 
+// The height of the box's first line of text, in rows of the screenshot:
+// from the first row with a dark pixel to the last of the rows that follow
+// it, each with one.
+int First_Text_Line_Height(const e2e::Screenshot& shot,
+                           const e2e::Window_Info& box) {
+  const auto row_has_text = [&](int y) {
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      const test_support::Rgb pixel = shot.At(x, y);
+      if (pixel.r < 110 && pixel.g < 110 && pixel.b < 110) return true;
+    }
+    return false;
+  };
+  int y = box.y;
+  while (y < box.y + box.height && !row_has_text(y)) ++y;
+  const int top = y;
+  while (y < box.y + box.height && row_has_text(y)) ++y;
+  return y - top;
+}
+
+// The box's size and its text's, from a screenshot. At 96 dpi a box's
+// line of text is 9 to 14 pixels tall, from the top of its capitals to the
+// foot of its descenders, and a two-button box some 300 pixels wide: at
+// scale 2 the box is expected twice as large.
+void Expect_Box_At_Scale_2(const e2e::Window_Info& box) {
+  e2e::Sleep(0.3);  // drawn, not just mapped
+  const e2e::Screenshot shot = e2e::Take_Screenshot();
+  EXPECT_GE(box.width, 2 * 280);
+  EXPECT_GE(box.height, 2 * 60);
+  EXPECT_LE(box.x + box.width, shot.width);
+  EXPECT_LE(box.y + box.height, shot.height);
+  const int line = First_Text_Line_Height(shot, box);
+  EXPECT_GE(line, 2 * 9) << "the box's text is as at 96 dpi";
+  EXPECT_LE(line, 2 * 14);
+}
+
+// Both questions at scale 2, each answered with Return, their first button.
+// Xvfb changes no mode: Yes to full-screen brings the fallback question, and
+// Yes there a window.
+TEST_P(ScaledDesktopTest, TheQuestionsAreTwiceAsLargeAndReturnAnswersYes) {
+  ASSERT_NO_FATAL_FAILURE(Start_Scaled_Desktop());
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  ASSERT_TRUE(e2e::Poll(10, [&] { return e2e::Is_Viewable(*question_); }));
+  Expect_Box_At_Scale_2(*e2e::Find_Window(e2e::kStartQuestion));
+  ASSERT_TRUE(e2e::Type_Key_In(*question_, "Return")) << viewer_->Errors();
+
+  const auto fallback = e2e::Wait_For_Window(kFallbackQuestion);
+  ASSERT_TRUE(fallback) << viewer_->Errors();
+  ASSERT_TRUE(e2e::Poll(10, [&] { return e2e::Is_Viewable(*fallback); }));
+  Expect_Box_At_Scale_2(*e2e::Find_Window(kFallbackQuestion));
+  ASSERT_TRUE(e2e::Type_Key_In(*fallback, "Return")) << viewer_->Errors();
+
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  EXPECT_EQ(window_->width, 640 * kScale);
+  EXPECT_EQ(window_->height, 480 * kScale);
+}
+
 // An inch of the mouse is 192 of the desktop's pixels here and 96 at
 // 96 dpi: it turns the view alike. 200 pixels right and 100 up are 100
 // and 50 of the program's: a turn of 0.1 radian to the right, and the view
 // point raised by 2 x 0.05 units.
 TEST_P(ScaledDesktopTest, MouseLookTurnsAsFarPerInchAsAt96Dpi) {
   ASSERT_NO_FATAL_FAILURE(Start_Scaled_Desktop());
-  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(
+      Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   ASSERT_TRUE(e2e::Xdotool("mousemove 840 380"));
   e2e::Sleep(0.5);
@@ -198,7 +258,8 @@ TEST_F(ScaledXorgTest, FullScreenIsTheModeUnscaledAndF1ComesBackScaled) {
   display_ = XOpenDisplay(nullptr);
   ASSERT_NE(display_, nullptr);
   Tell_Xft_Dpi_192(display_);
-  ASSERT_NO_FATAL_FAILURE(Start_Viewer_Answering(kViewer, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(
+      Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   EXPECT_EQ(window_->width, 640 * kScale);
   EXPECT_EQ(window_->height, 480 * kScale);
