@@ -45,6 +45,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the libraries the binary links and names the
 # packages that ship them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# GTK draws the message boxes on a scaled desktop, loaded only there, so
+# dpkg-shlibdeps cannot see it; without it SDL's small boxes stand in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgtk-3-0t64 | libgtk-3-0")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

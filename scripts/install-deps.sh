@@ -23,8 +23,9 @@ linux_packages=(
   # test: a private X server, input, keyboard layouts, window listing and
   # screenshots, and a linter for the shell scripts
   xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils imagemagick
-  # test: a settings daemon that tells X programs the desktop's scale
-  xsettingsd
+  # test: a settings daemon that tells X programs the desktop's scale, and
+  # GTK, which draws the boxes on a scaled desktop (its Debian 13 name first)
+  xsettingsd "libgtk-3-0t64|libgtk-3-0"
   shellcheck
   # the quick check (scripts/check.sh): the code's formatting
   clang-format
