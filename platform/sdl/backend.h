@@ -103,8 +103,10 @@ struct Key_Rows {
 // The cursor where warps are not honoured (x11/xwayland_pointer.cpp).
 struct Relative_Pointer {
   bool placed = false;  // false until a window gives it a first place
-  POINT set_at = {0, 0};
-  POINT moved = {0, 0};           // motion gathered since it was set
+  POINT at = {0, 0};    // in the program's pixels
+  // Motion read but not yet a whole pixel of the program's, in the
+  // desktop's pixels: it counts with the next.
+  double moved_x = 0, moved_y = 0;
   bool hears_raw_motion = false;  // from x11/raw_motion.cpp, not SDL
 };
 

@@ -199,6 +199,17 @@ class DesktopsTest : public e2e::Viewer_Fixture,
     Move_Mouse(-1, 0);
   }
 
+  // Whether the arrow shows at one of these places, within a few frames.
+  bool Arrow_Shows_At_One_Of(const std::vector<e2e::Point>& places) {
+    for (int tries = 0; tries < 10; ++tries) {
+      e2e::Sleep(0.3);
+      const e2e::Screenshot shot = Screenshot();
+      for (const e2e::Point& place : places)
+        if (White_Pixels_Around(shot, place) > 20) return true;
+    }
+    return false;
+  }
+
   // Moves the mouse in steps of at most 100 px, as a hand does.
   void Move_Mouse(int dx, int dy) { Move_Mouse(dx, dy, 100, 0.03); }
 
@@ -304,6 +315,23 @@ TEST_P(DesktopsTest, AnotherWindowFocusedThePointerTurnsNothing) {
       Expect_Picture(Sized_View(window_->width, window_->height)));
 }
 
+// When mouse look ends, as another window takes the focus, the arrow comes
+// back where the viewer last put the pointer, its (320, 240) in the window,
+// as on Windows; or, where the compositor gives the pointer back where the
+// hold took it, there. Not at the edge the mouse pushed it to meanwhile.
+TEST_P(DesktopsTest, TheArrowComesBackWhereTheViewerPutIt) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  ASSERT_NO_FATAL_FAILURE(Let_Kwin_Hand_Over_The_Pointer());
+  Move_Mouse(900, 0);  // far past the window's right edge
+  const e2e::Point put = {window_->x + 320, window_->y + 240};
+  e2e::Other_Window other(700, 500, 300, 200);
+  ASSERT_EQ(other.problem(), "");
+  ASSERT_TRUE(other.Take_Focus()) << "the other window took no focus";
+  EXPECT_TRUE(Arrow_Shows_At_One_Of({put, kPointerHome}))
+      << "no arrow where the viewer put the pointer (" << put.x << "," << put.y
+      << ") nor where the hold took it";
+}
+
 TEST_P(DesktopsTest, FullscreenCoversTheScreen) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Return"));  // Yes
   // The window covers the screen: at the screen's size, or at 640 x 480
@@ -333,8 +361,17 @@ TEST_P(DesktopsTest, FullscreenCoversTheScreen) {
   EXPECT_EQ(White_Pixels_Around(Screenshot(), kPointerHome), 0)
       << "the arrow shows over the view";
 
+  // After mouse look, Escape ends the viewer, and the arrow comes back
+  // where the viewer last put the pointer, its (320, 240) of the window, shown
+  // scaled where the compositor scales the window; or where the hold took it.
+  const e2e::Point put = {320 * kWidth / window_->width,
+                          240 * kHeight / window_->height};
+  Move_Mouse(300, -900);  // far past the screen's top edge
   ASSERT_TRUE(desktop_->Press_Key("Escape"));
   Expect_Exit_Code(0);
+  EXPECT_TRUE(Arrow_Shows_At_One_Of({put, kPointerHome}))
+      << "no arrow where the viewer put the pointer (" << put.x << "," << put.y
+      << ") nor where the hold took it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, DesktopsTest,
