@@ -1,7 +1,8 @@
 // Runs loop A (the viewer through our backend) and loop B (a bare SDL2 + GL
 // loop) on one private Xvfb, in turns so that the machine's noise falls on
 // both alike, and reports frame rate, A's frame split, start-up to the first
-// swapped frame and peak RSS, as a table and as JSON.
+// swapped frame and peak RSS, then the program's start to its start question
+// with SDL's box and with GTK's, as a table and as JSON.
 //   bench_driver [--rounds N] [--seconds S] [--start-ups N] [--json PATH]
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "bench/bench_results.h"
+#include "bench/box_start_up.h"
 #include "bench/child_process.h"
 #include "harness/x_servers/xvfb_server.h"
 
@@ -179,6 +181,13 @@ int main(int argc, char** argv) {
     Start_Up(bare, results.bare);
     if (run % 2 == 1) Start_Up(viewer, results.viewer);
   }
+
+  const bench::Box_Start_Ups boxes =
+      bench::Time_Box_Start_Ups(QUARNEL_BINARY, options.start_ups);
+  if (boxes.sdl_box_ms.empty())
+    std::fprintf(stderr, "bench: the start question never showed\n");
+  results.sdl_box_ms = boxes.sdl_box_ms;
+  results.gtk_box_ms = boxes.gtk_box_ms;
 
   bench::Print_Table(results);
   if (!bench::Write_Json(results, options.json)) {

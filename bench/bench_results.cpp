@@ -125,6 +125,13 @@ void Print_Table(const Bench_Results& r) {
   for (int phase = 0; phase < kPhaseCount; ++phase)
     std::printf("  %-7s A %7.4f   B %7.4f\n", kPhaseNames[phase],
                 Median(a.phase_ms[phase]), Median(b.phase_ms[phase]));
+
+  std::printf("\nThe program's start to its start question on the screen:\n");
+  std::printf("| %-26s | %-26s | %-26s | %-5s |\n", "figure",
+              "GTK's  min / median / max", "SDL's  min / median / max",
+              "ratio");
+  Print_Spread_Row("box (scale 2 / scale 1)", "ms", r.gtk_box_ms, r.sdl_box_ms,
+                   Ratio(Median(r.gtk_box_ms), Median(r.sdl_box_ms)));
 }
 
 bool Write_Json(const Bench_Results& r, const std::string& path) {
@@ -150,7 +157,9 @@ bool Write_Json(const Bench_Results& r, const std::string& path) {
              Pair_Ratios(r.viewer.start_up_cpu_ms, r.bare.start_up_cpu_ms))
       << ", \"peak_rss\": "
       << Ratio(Median(r.viewer.peak_rss_mib), Median(r.bare.peak_rss_mib))
-      << "}\n}\n";
+      << "},\n  \"start_question_ms\": {\"sdl_box\": "
+      << Json_Spread(r.sdl_box_ms)
+      << ", \"gtk_box\": " << Json_Spread(r.gtk_box_ms) << "}\n}\n";
   return static_cast<bool>(out);
 }
 

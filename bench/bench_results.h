@@ -34,6 +34,9 @@ struct Bench_Results {
   Loop_Figures bare;                      // B
   std::vector<double> frame_rate_ratios;  // A/B, one per round
   std::vector<double> frame_cpu_ratios;   // A/B, one per round
+  // The program's start to its start question shown, one per start-up.
+  std::vector<double> sdl_box_ms;  // SDL's box, at scale 1
+  std::vector<double> gtk_box_ms;  // GTK's, on a desktop at scale 2
 };
 
 struct Spread {
