@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness/processes/child_process.h"
+#include "tests/e2e/common/scaled_window.h"
 #include "tests/e2e/common/viewer_fixture.h"
 
 // Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
@@ -22,11 +23,12 @@
 
 namespace {
 
+using e2e::kScale;
+using e2e::Program_Pixels;
 using test_support::Listed;
 using test_support::Surface;
 
 const std::vector<std::string> kViewer = {QUARNEL_BINARY};
-constexpr int kScale = 2;
 // The caption of the question that follows a refused full-screen mode.
 constexpr char kFallbackQuestion[] = "OPENGL";
 
@@ -92,36 +94,6 @@ class ScaledDesktopTest : public e2e::Viewer_Fixture,
   std::unique_ptr<harness::Child_Process> settings_;
 };
 
-// The window's client area as the program drew it, one pixel of the
-// program's for each square of scale x scale of the desktop's; rows from
-// the bottom, as in GL.
-test_support::Pixel_Source Program_Pixels(const e2e::Screenshot& shot,
-                                          const e2e::Window_Info& window) {
-  return [&shot, window](int column, int row) {
-    return shot.At(window.x + kScale * column, window.y + kScale * (479 - row));
-  };
-}
-
-// Each program pixel's square is one colour: the picture is the program's,
-// each pixel shown twice as wide and high. Returns the squares that are
-// not, at most a few.
-std::vector<std::string> Uneven_Squares(const e2e::Screenshot& shot,
-                                        const e2e::Window_Info& window) {
-  std::vector<std::string> uneven;
-  for (int row = 0; row < 480 && uneven.size() < 5; row += 7)
-    for (int column = 0; column < 640 && uneven.size() < 5; column += 7) {
-      const int x = window.x + kScale * column, y = window.y + kScale * row;
-      const test_support::Rgb corner = shot.At(x, y);
-      for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}})
-        if (!test_support::Near(shot.At(x + dx, y + dy), corner, 0)) {
-          uneven.push_back("square at " + std::to_string(column) + "," +
-                           std::to_string(row));
-          break;
-        }
-    }
-  return uneven;
-}
-
 TEST_P(ScaledDesktopTest, TheWindowIsTwiceAsLargeAndTheViewerDrawsAllOfIt) {
   ASSERT_NO_FATAL_FAILURE(Start_Scaled_Desktop());
   ASSERT_NO_FATAL_FAILURE(
@@ -143,7 +115,7 @@ TEST_P(ScaledDesktopTest, TheWindowIsTwiceAsLargeAndTheViewerDrawsAllOfIt) {
   const auto grid =
       test_support::Check_Grid_Rows(view, Program_Pixels(shot, *window_));
   EXPECT_TRUE(grid.empty()) << Listed(grid);
-  const auto uneven = Uneven_Squares(shot, *window_);
+  const auto uneven = e2e::Uneven_Squares(shot, *window_);
   EXPECT_TRUE(uneven.empty()) << Listed(uneven);
 
   // The program put the cursor at its (320, 240): the window's centre.
@@ -152,39 +124,10 @@ TEST_P(ScaledDesktopTest, TheWindowIsTwiceAsLargeAndTheViewerDrawsAllOfIt) {
   EXPECT_EQ(cursor.y, 240 * kScale);
 }
 
-// The height of the box's first line of text, in rows of the screenshot:
-// from the first row with a dark pixel to the last of the rows that follow
-// it, each with one.
-int First_Text_Line_Height(const e2e::Screenshot& shot,
-                           const e2e::Window_Info& box) {
-  const auto row_has_text = [&](int y) {
-    for (int x = box.x; x < box.x + box.width; ++x) {
-      const test_support::Rgb pixel = shot.At(x, y);
-      if (pixel.r < 110 && pixel.g < 110 && pixel.b < 110) return true;
-    }
-    return false;
-  };
-  int y = box.y;
-  while (y < box.y + box.height && !row_has_text(y)) ++y;
-  const int top = y;
-  while (y < box.y + box.height && row_has_text(y)) ++y;
-  return y - top;
-}
-
-// The box's size and its text's, from a screenshot. At 96 dpi a box's
-// line of text is 9 to 14 pixels tall, from the top of its capitals to the
-// foot of its descenders, and a two-button box some 300 pixels wide: at
-// scale 2 the box is expected twice as large.
+// The box as shown: drawn, not just mapped.
 void Expect_Box_At_Scale_2(const e2e::Window_Info& box) {
-  e2e::Sleep(0.3);  // drawn, not just mapped
-  const e2e::Screenshot shot = e2e::Take_Screenshot();
-  EXPECT_GE(box.width, 2 * 280);
-  EXPECT_GE(box.height, 2 * 60);
-  EXPECT_LE(box.x + box.width, shot.width);
-  EXPECT_LE(box.y + box.height, shot.height);
-  const int line = First_Text_Line_Height(shot, box);
-  EXPECT_GE(line, 2 * 9) << "the box's text is as at 96 dpi";
-  EXPECT_LE(line, 2 * 14);
+  e2e::Sleep(0.3);
+  e2e::Expect_Box_At_Scale_2(e2e::Take_Screenshot(), box);
 }
 
 // Both questions at scale 2, each answered with Return, their first button.

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/common/x_desktop.h"
 #include "tests/e2e/common/other_window.h"
+#include "tests/e2e/common/scaled_window.h"
 #include "tests/e2e/common/viewer_fixture.h"
 #include "tests/support/compositors/compositor_desktop.h"
 #include "tests/support/pictures/frame_checks.h"
@@ -78,11 +79,23 @@ int White_Pixels_Around(const e2e::Screenshot& shot, e2e::Point at) {
   return count;
 }
 
-class DesktopsTest : public e2e::Viewer_Fixture,
-                     public ::testing::WithParamInterface<Compositor> {
+// What the tests on one compositor's desktop share: the desktop, with X
+// programs on its XWayland, its own capture as a screenshot, and the start
+// question answered with keys typed on the desktop.
+class Compositor_Fixture : public e2e::Viewer_Fixture {
  protected:
-  void SetUp() override {
-    const std::string missing = Compositor_Desktop::Missing(GetParam());
+  void TearDown() override {
+    viewer_.reset();
+    desktop_.reset();
+    unsetenv("XAUTHORITY");
+  }
+
+  // Starts the desktop unless something it needs is missing, which skips
+  // the test or, where the desktops are required, fails it. The caller
+  // returns when Stopped().
+  void Start_Desktop(
+      const std::string& missing,
+      const std::function<std::unique_ptr<Compositor_Desktop>()>& start) {
     // The desktops stage of test.sh installs them: there, one missing is a
     // fault, not a reason to skip.
     if (!missing.empty() && std::getenv("QUARNEL_REQUIRE_DESKTOPS"))
@@ -90,7 +103,7 @@ class DesktopsTest : public e2e::Viewer_Fixture,
     if (!missing.empty())
       GTEST_SKIP() << "missing " << missing
                    << "; scripts/install-deps.sh desktops installs them";
-    desktop_ = Compositor_Desktop::Start(GetParam());
+    desktop_ = start();
     ASSERT_TRUE(desktop_->failure().empty())
         << desktop_->failure() << "\nthe compositor's log:\n"
         << desktop_->Log();
@@ -98,13 +111,6 @@ class DesktopsTest : public e2e::Viewer_Fixture,
     setenv("DISPLAY", desktop_->xwayland().display.c_str(), 1);
     if (!desktop_->xwayland().authority.empty())
       setenv("XAUTHORITY", desktop_->xwayland().authority.c_str(), 1);
-    ASSERT_TRUE(desktop_->Move_Pointer_To(kPointerHome.x, kPointerHome.y));
-  }
-
-  void TearDown() override {
-    viewer_.reset();
-    desktop_.reset();
-    unsetenv("XAUTHORITY");
   }
 
   e2e::Screenshot Screenshot() {
@@ -119,9 +125,14 @@ class DesktopsTest : public e2e::Viewer_Fixture,
   // Starts the viewer and answers its first question with a key.
   void Start_Viewer_Typing(const std::string& answer) {
     ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
-    // The box has the keyboard once the compositor has mapped and focused
-    // it, which the box's window does not show: the key is typed again
-    // until the box has gone.
+    ASSERT_NO_FATAL_FAILURE(Answer_Typing(answer));
+  }
+
+  // Answers the start question with a key typed on the desktop. The box has
+  // the keyboard once the compositor has mapped and focused it, which the
+  // box's window does not show: the key is typed again until the box has
+  // gone.
+  void Answer_Typing(const std::string& answer) {
     bool answered = false;
     for (int tries = 0; tries < 10 && !answered; ++tries) {
       e2e::Sleep(0.5);
@@ -129,16 +140,6 @@ class DesktopsTest : public e2e::Viewer_Fixture,
       answered = e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
     }
     ASSERT_TRUE(answered) << "the start question took no key";
-  }
-
-  void Start_Windowed() {
-    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Escape"));  // No
-    ASSERT_NO_FATAL_FAILURE(
-        Wait_Until_Placed_Window_Drawn([this] { return Screenshot(); }));
-    window_ = Settled_Window();
-    ASSERT_TRUE(window_) << "the window is gone";
-    std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),
-                window_->x, window_->y, window_->width, window_->height);
   }
 
   // The viewer's window once the compositor has placed it: the same place
@@ -155,6 +156,30 @@ class DesktopsTest : public e2e::Viewer_Fixture,
           e2e::Sleep(0.3);
           return same;
         });
+  }
+
+  std::unique_ptr<Compositor_Desktop> desktop_;
+};
+
+class DesktopsTest : public Compositor_Fixture,
+                     public ::testing::WithParamInterface<Compositor> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start_Desktop(
+        Compositor_Desktop::Missing(GetParam()),
+        [this] { return Compositor_Desktop::Start(GetParam()); }));
+    if (Stopped()) return;
+    ASSERT_TRUE(desktop_->Move_Pointer_To(kPointerHome.x, kPointerHome.y));
+  }
+
+  void Start_Windowed() {
+    ASSERT_NO_FATAL_FAILURE(Start_Viewer_Typing("Escape"));  // No
+    ASSERT_NO_FATAL_FAILURE(
+        Wait_Until_Placed_Window_Drawn([this] { return Screenshot(); }));
+    window_ = Settled_Window();
+    ASSERT_TRUE(window_) << "the window is gone";
+    std::printf("%s: window at (%d,%d), %dx%d\n", Name_Of(GetParam()),
+                window_->x, window_->y, window_->width, window_->height);
   }
 
   // The window (or, with `on_screen`, the whole screen scaled from the
@@ -224,8 +249,6 @@ class DesktopsTest : public e2e::Viewer_Fixture,
     }
     e2e::Sleep(0.3);
   }
-
-  std::unique_ptr<Compositor_Desktop> desktop_;
 };
 
 TEST_P(DesktopsTest, TheStartFrameIsRightAndEscapeEndsWithZero) {
@@ -382,5 +405,94 @@ INSTANTIATE_TEST_SUITE_P(Compositors, DesktopsTest,
                            return std::string(
                                test_support::Name_Of(info.param));
                          });
+
+// GNOME's mutter with a 2048 x 1536 monitor at scale 2, in its default
+// layout: X sees the monitor's own pixels, and GNOME's settings daemon
+// (xsettingsd here) tells X programs the scale. Mutter shows X programs as
+// they draw themselves: the viewer must make itself twice as large.
+class ScaledMutterTest : public Compositor_Fixture {
+ protected:
+  static constexpr Compositor_Desktop::Monitor kMonitor = {2048, 1536,
+                                                           e2e::kScale};
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start_Desktop(
+        Compositor_Desktop::Missing(Compositor::kMutter, kMonitor.scale),
+        [] { return Compositor_Desktop::Start_Mutter(kMonitor); }));
+    if (Stopped()) return;
+    // The arrow in the corner, away from the box and its text.
+    ASSERT_TRUE(
+        desktop_->Move_Pointer_To(kMonitor.width - 1, kMonitor.height - 1));
+  }
+
+  // The start question as shown: its window viewable, and a capture that
+  // shows it drawn as GTK draws it, dark text on a light ground. A box not
+  // drawn yet is dark all over, and so is SDL's box, the one shown at
+  // scale 1.
+  void Expect_Question_At_Scale_2() {
+    ASSERT_TRUE(e2e::Poll(10, [&] { return e2e::Is_Viewable(*question_); }));
+    const auto box = e2e::Find_Window(e2e::kStartQuestion);
+    ASSERT_TRUE(box) << "the start question is gone";
+    e2e::Screenshot shot;
+    ASSERT_TRUE(e2e::Poll(10, [&] {
+      shot = Screenshot();
+      const int line = e2e::First_Text_Line_Height(shot, *box);
+      return shot.width > 0 && line > 0 && line < box->height;
+    })) << "the capture never showed dark text on the box's light ground";
+    std::printf(
+        "mutter at scale 2: box at (%d,%d), %dx%d, a line of text %d "
+        "rows tall\n",
+        box->x, box->y, box->width, box->height,
+        e2e::First_Text_Line_Height(shot, *box));
+    e2e::Expect_Box_At_Scale_2(shot, *box);
+  }
+
+  // The window shows the start view at the program's 640 x 480, each of
+  // its pixels a square of 2 x 2, within a few frames.
+  void Expect_Start_View_Doubled() {
+    const test_support::View view = test_support::Start_View();
+    test_support::Frame_Report report;
+    std::vector<std::string> uneven;
+    for (int tries = 0; tries < 20; ++tries) {
+      const e2e::Screenshot shot = Screenshot();
+      ASSERT_EQ(shot.width, kMonitor.width);
+      report = test_support::Compare_With_Model(
+          view, e2e::Program_Pixels(shot, *window_));
+      uneven = e2e::Uneven_Squares(shot, *window_);
+      if (report.mismatches.empty() && uneven.empty()) break;
+      e2e::Sleep(0.2);
+    }
+    EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
+    EXPECT_GT(report.Matched(Surface::kSky), 1000);
+    EXPECT_GT(report.Matched(Surface::kSphere), 500);
+    EXPECT_TRUE(uneven.empty()) << Listed(uneven);
+  }
+};
+
+TEST_F(ScaledMutterTest, TheQuestionAndTheWindowAreTwiceAsLargeAndFilled) {
+  // Mutter scales no X program in this layout: X's screen is the monitor's.
+  ASSERT_EQ(e2e::Screen_Size(), (e2e::Size{kMonitor.width, kMonitor.height}));
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  ASSERT_NO_FATAL_FAILURE(Expect_Question_At_Scale_2());
+  // GTK's box has the keyboard: Escape answers No, a window.
+  ASSERT_NO_FATAL_FAILURE(Answer_Typing("Escape"));
+  ASSERT_NO_FATAL_FAILURE(
+      Wait_Until_Placed_Window_Drawn([this] { return Screenshot(); }));
+  window_ = Settled_Window();
+  ASSERT_TRUE(window_) << "the window is gone";
+  std::printf("mutter at scale 2: window at (%d,%d), %dx%d\n", window_->x,
+              window_->y, window_->width, window_->height);
+  EXPECT_EQ(window_->width, 640 * e2e::kScale);
+  EXPECT_EQ(window_->height, 480 * e2e::kScale);
+  EXPECT_GE(window_->x, 0);
+  EXPECT_GE(window_->y, 0);
+  EXPECT_LE(window_->x + window_->width, kMonitor.width);
+  EXPECT_LE(window_->y + window_->height, kMonitor.height);
+  ASSERT_NO_FATAL_FAILURE(Expect_Start_View_Doubled());
+
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+  EXPECT_TRUE(e2e::Wait_Until_Gone(kTitle, 2));
+}
 
 }  // namespace

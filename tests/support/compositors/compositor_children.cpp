@@ -103,21 +103,43 @@ Xwayland_Server Find_Xwayland_Of(pid_t ancestor) {
   return server;
 }
 
-bool Wait_For_X_Connection(const Xwayland_Server& server, double seconds) {
+namespace {
+
+// A connection to the server with its own authority, whatever the test's
+// XAUTHORITY is; nullptr when it takes none now.
+Display* Open_Display_Of(const Xwayland_Server& server) {
   const char* previous = std::getenv("XAUTHORITY");
   const std::string kept = previous ? previous : "";
   if (!server.authority.empty())
     setenv("XAUTHORITY", server.authority.c_str(), 1);
-  const bool connected = harness::Poll(seconds, [&server] {
-    Display* display = XOpenDisplay(server.display.c_str());
-    if (display) XCloseDisplay(display);
-    return display != nullptr;
-  });
+  Display* display = XOpenDisplay(server.display.c_str());
   if (previous)
     setenv("XAUTHORITY", kept.c_str(), 1);
   else
     unsetenv("XAUTHORITY");
-  return connected;
+  return display;
+}
+
+}  // namespace
+
+bool Wait_For_X_Connection(const Xwayland_Server& server, double seconds) {
+  return harness::Poll(seconds, [&server] {
+    Display* display = Open_Display_Of(server);
+    if (display) XCloseDisplay(display);
+    return display != nullptr;
+  });
+}
+
+bool Wait_For_Selection_Owner(const Xwayland_Server& server,
+                              const std::string& selection, double seconds) {
+  Display* display = Open_Display_Of(server);
+  if (!display) return false;
+  const Atom atom = XInternAtom(display, selection.c_str(), False);
+  const bool owned = harness::Poll(seconds, [display, atom] {
+    return XGetSelectionOwner(display, atom) != None;
+  });
+  XCloseDisplay(display);
+  return owned;
 }
 
 std::string Make_Runtime_Dir(const char* name) {

@@ -43,6 +43,10 @@ struct Xwayland_Server {
 Xwayland_Server Find_Xwayland_Of(pid_t ancestor);
 // Waits until the display takes our connections.
 bool Wait_For_X_Connection(const Xwayland_Server& server, double seconds);
+// Waits until some client of the server owns this selection (a settings
+// manager's "_XSETTINGS_S0").
+bool Wait_For_Selection_Owner(const Xwayland_Server& server,
+                              const std::string& selection, double seconds);
 
 // A folder of our own for a desktop's sockets and logs, mode 0700.
 std::string Make_Runtime_Dir(const char* name);

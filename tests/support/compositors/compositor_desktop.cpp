@@ -22,7 +22,7 @@ const char* Name_Of(Compositor compositor) {
   return "?";
 }
 
-std::string Compositor_Desktop::Missing(Compositor compositor) {
+std::string Compositor_Desktop::Missing(Compositor compositor, int scale) {
   std::vector<std::string> programs = {"Xwayland"};
   switch (compositor) {
     case Compositor::kSway:
@@ -36,6 +36,8 @@ std::string Compositor_Desktop::Missing(Compositor compositor) {
       programs.insert(programs.end(), {"kwin_wayland", "dbus-daemon"});
       break;
   }
+  // Our stand-in for the settings daemon that tells X programs the scale.
+  if (scale != 1) programs.push_back("xsettingsd");
   std::string missing;
   for (const std::string& program : programs)
     if (!harness::On_Path(program))
@@ -49,15 +51,23 @@ std::unique_ptr<Compositor_Desktop> Compositor_Desktop::Start(
     case Compositor::kSway:
       return Start_Sway();
     case Compositor::kMutter:
-      return Start_Mutter();
+      return Start_Mutter(Monitor{kWidth, kHeight, 1});
     case Compositor::kKwin:
       return Start_Kwin();
   }
   return nullptr;
 }
 
+std::unique_ptr<Compositor_Desktop> Compositor_Desktop::Start_Mutter(
+    const Monitor& monitor) {
+  return test_support::Start_Mutter(monitor);
+}
+
 Compositor_Desktop::Compositor_Desktop()
-    : runtime_dir_(Make_Runtime_Dir("desktop")) {
+    : Compositor_Desktop(Monitor{kWidth, kHeight, 1}) {}
+
+Compositor_Desktop::Compositor_Desktop(const Monitor& monitor)
+    : monitor_(monitor), runtime_dir_(Make_Runtime_Dir("desktop")) {
   if (runtime_dir_.empty()) Fail("no private runtime directory");
 }
 
@@ -85,7 +95,7 @@ harness::Child_Setup Compositor_Desktop::Program_Setup(
 }
 
 bool Compositor_Desktop::Move_Pointer_To(int x, int y) {
-  return Move_Pointer(-2 * kWidth, -2 * kHeight) && Move_Pointer(x, y);
+  return Move_Pointer(-2 * width(), -2 * height()) && Move_Pointer(x, y);
 }
 
 bool Compositor_Desktop::Wait_For_Xwayland(pid_t compositor) {

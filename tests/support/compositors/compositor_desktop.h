@@ -23,20 +23,36 @@ struct Rgb_Image {
 
 class Compositor_Desktop {
  public:
-  // The size of the desktop's one screen.
+  // The size of the desktop's one screen, unless the test asks for another.
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 768;
 
-  // What is missing to run this compositor here; empty when nothing is.
-  static std::string Missing(Compositor compositor);
+  // The desktop's one monitor: its mode's size, and the scale the desktop
+  // shows it at.
+  struct Monitor {
+    int width, height;
+    int scale;
+  };
+
+  // What is missing to run this compositor here, at this scale; empty when
+  // nothing is.
+  static std::string Missing(Compositor compositor, int scale = 1);
   // Starts one; failure() says why it is not up.
   static std::unique_ptr<Compositor_Desktop> Start(Compositor compositor);
+  // Mutter with this monitor at its scale, in mutter's default layout: X
+  // sees the monitor's own pixels, and X programs are told the scale
+  // through XSETTINGS, as GNOME's settings daemon tells them.
+  static std::unique_ptr<Compositor_Desktop> Start_Mutter(
+      const Monitor& monitor);
 
   virtual ~Compositor_Desktop();
   Compositor_Desktop(const Compositor_Desktop&) = delete;
   Compositor_Desktop& operator=(const Compositor_Desktop&) = delete;
 
   const std::string& failure() const { return failure_; }
+  // The screen's size in X's pixels, which are the capture's too.
+  int width() const { return monitor_.width; }
+  int height() const { return monitor_.height; }
   // Where X programs run on this desktop, and the authority file they need.
   const Xwayland_Server& xwayland() const { return xwayland_; }
   // What the compositor wrote so far.
@@ -55,6 +71,7 @@ class Compositor_Desktop {
 
  protected:
   Compositor_Desktop();
+  explicit Compositor_Desktop(const Monitor& monitor);
   // Waits for the XWayland server the compositor starts, and for it to
   // take our connections.
   bool Wait_For_Xwayland(pid_t compositor);
@@ -69,6 +86,7 @@ class Compositor_Desktop {
   }
   std::string Log_Path() const { return runtime_dir_ + "/compositor.log"; }
 
+  const Monitor monitor_;
   std::string runtime_dir_;
   Desktop_Children children_;
 

@@ -9,7 +9,8 @@
 namespace test_support {
 
 std::unique_ptr<Compositor_Desktop> Start_Sway();
-std::unique_ptr<Compositor_Desktop> Start_Mutter();
+std::unique_ptr<Compositor_Desktop> Start_Mutter(
+    const Compositor_Desktop::Monitor& monitor);
 std::unique_ptr<Compositor_Desktop> Start_Kwin();
 
 // A binary PPM ("P6", 8 bits); empty when it is not one.
