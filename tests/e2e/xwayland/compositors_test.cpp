@@ -90,6 +90,21 @@ class Compositor_Fixture : public e2e::Viewer_Fixture {
     unsetenv("XAUTHORITY");
   }
 
+  // Moves the mouse in steps of at most 100 px, as a hand does.
+  void Move_Mouse(int dx, int dy) { Move_Mouse(dx, dy, 100, 0.03); }
+
+  // Moves the mouse in motions of at most `step` px, `pause` seconds apart.
+  void Move_Mouse(int dx, int dy, int step, double pause) {
+    const int steps = (std::max(std::abs(dx), std::abs(dy)) + step - 1) / step;
+    for (int i = 1; i <= steps; ++i) {
+      ASSERT_TRUE(
+          desktop_->Move_Pointer(dx * i / steps - dx * (i - 1) / steps,
+                                 dy * i / steps - dy * (i - 1) / steps));
+      e2e::Sleep(pause);
+    }
+    e2e::Sleep(0.3);
+  }
+
   // Starts the desktop unless something it needs is missing, which skips
   // the test or, where the desktops are required, fails it. The caller
   // returns when Stopped().
@@ -233,21 +248,6 @@ class DesktopsTest : public Compositor_Fixture,
         if (White_Pixels_Around(shot, place) > 20) return true;
     }
     return false;
-  }
-
-  // Moves the mouse in steps of at most 100 px, as a hand does.
-  void Move_Mouse(int dx, int dy) { Move_Mouse(dx, dy, 100, 0.03); }
-
-  // Moves the mouse in motions of at most `step` px, `pause` seconds apart.
-  void Move_Mouse(int dx, int dy, int step, double pause) {
-    const int steps = (std::max(std::abs(dx), std::abs(dy)) + step - 1) / step;
-    for (int i = 1; i <= steps; ++i) {
-      ASSERT_TRUE(
-          desktop_->Move_Pointer(dx * i / steps - dx * (i - 1) / steps,
-                                 dy * i / steps - dy * (i - 1) / steps));
-      e2e::Sleep(pause);
-    }
-    e2e::Sleep(0.3);
   }
 };
 
@@ -414,15 +414,18 @@ class ScaledMutterTest : public Compositor_Fixture {
  protected:
   static constexpr Compositor_Desktop::Monitor kMonitor = {2048, 1536,
                                                            e2e::kScale};
+  static constexpr e2e::Point kPointerInWindow = {400, 400};
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Start_Desktop(
         Compositor_Desktop::Missing(Compositor::kMutter, kMonitor.scale),
         [] { return Compositor_Desktop::Start_Mutter(kMonitor); }));
     if (Stopped()) return;
-    // The arrow in the corner, away from the box and its text.
+    // The arrow where the window will be, mutter putting it in the
+    // top-left corner: away from the box and its text in the middle, and
+    // where mouse look takes it without a first motion to get there.
     ASSERT_TRUE(
-        desktop_->Move_Pointer_To(kMonitor.width - 1, kMonitor.height - 1));
+        desktop_->Move_Pointer_To(kPointerInWindow.x, kPointerInWindow.y));
   }
 
   // The start question as shown: its window viewable, and a capture that
@@ -447,10 +450,9 @@ class ScaledMutterTest : public Compositor_Fixture {
     e2e::Expect_Box_At_Scale_2(shot, *box);
   }
 
-  // The window shows the start view at the program's 640 x 480, each of
-  // its pixels a square of 2 x 2, within a few frames.
-  void Expect_Start_View_Doubled() {
-    const test_support::View view = test_support::Start_View();
+  // The window shows the view at the program's 640 x 480, each of its
+  // pixels a square of 2 x 2, within a few frames.
+  void Expect_View_Doubled(const test_support::View& view) {
     test_support::Frame_Report report;
     std::vector<std::string> uneven;
     for (int tries = 0; tries < 20; ++tries) {
@@ -469,7 +471,8 @@ class ScaledMutterTest : public Compositor_Fixture {
   }
 };
 
-TEST_F(ScaledMutterTest, TheQuestionAndTheWindowAreTwiceAsLargeAndFilled) {
+TEST_F(ScaledMutterTest,
+       TheQuestionAndTheWindowAreTwiceAsLargeAndMouseLookTurnsAsAt96Dpi) {
   // Mutter scales no X program in this layout: X's screen is the monitor's.
   ASSERT_EQ(e2e::Screen_Size(), (e2e::Size{kMonitor.width, kMonitor.height}));
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
@@ -488,7 +491,15 @@ TEST_F(ScaledMutterTest, TheQuestionAndTheWindowAreTwiceAsLargeAndFilled) {
   EXPECT_GE(window_->y, 0);
   EXPECT_LE(window_->x + window_->width, kMonitor.width);
   EXPECT_LE(window_->y + window_->height, kMonitor.height);
-  ASSERT_NO_FATAL_FAILURE(Expect_Start_View_Doubled());
+  ASSERT_NO_FATAL_FAILURE(Expect_View_Doubled(test_support::Start_View()));
+
+  // Mouse look: the mouse's motion, 200 of the desktop's pixels right and
+  // 100 up, is 100 and 50 of the program's, as an inch of the mouse turns
+  // the view as far as at 96 dpi.
+  Move_Mouse(200, 0);
+  Move_Mouse(0, -100);
+  ASSERT_NO_FATAL_FAILURE(
+      Expect_View_Doubled(Turned(test_support::Start_View(), 0.1, 0.1)));
 
   ASSERT_TRUE(desktop_->Press_Key("Escape"));
   Expect_Exit_Code(0);
