@@ -22,18 +22,19 @@ namespace {
 // The few GTK 3 calls the box needs, declared from GTK's documented
 // signatures: its objects are opaque pointers here.
 using Widget = void;
-using Init_Check = int (*)(int*, char***);
-using Message_Dialog_New = Widget* (*)(Widget*, int, int, int, const char*,
-                                       ...);
-using Set_Title = void (*)(Widget*, const char*);
-using Add_Button = Widget* (*)(Widget*, const char*, int);
-using Set_Default_Response = void (*)(Widget*, int);
-using Grab_Focus = void (*)(Widget*);
-using Set_Position = void (*)(Widget*, int);
-using Set_Keep_Above = void (*)(Widget*, int);
-using Show = void (*)(Widget*);
-using Present = void (*)(Widget*);
-using Dialog_Run = int (*)(Widget*);
+struct Gtk_Calls {
+  int (*init_check)(int*, char***);
+  Widget* (*message_dialog_new)(Widget*, int, int, int, const char*, ...);
+  void (*window_set_title)(Widget*, const char*);
+  Widget* (*dialog_add_button)(Widget*, const char*, int);
+  void (*dialog_set_default_response)(Widget*, int);
+  void (*widget_grab_focus)(Widget*);
+  void (*window_set_position)(Widget*, int);
+  void (*window_set_keep_above)(Widget*, int);
+  void (*widget_show)(Widget*);
+  void (*window_present)(Widget*);
+  int (*dialog_run)(Widget*);
+};
 
 constexpr int kGtkMessageInfo = 0;
 constexpr int kGtkMessageWarning = 1;
@@ -41,11 +42,35 @@ constexpr int kGtkMessageError = 3;
 constexpr int kGtkButtonsNone = 0;
 constexpr int kGtkWinPosCenter = 1;
 
-// How the child ends: GTK missing, or the index of the button chosen.
+// How the child ends: GTK missing, no display for it, or the index of the
+// button chosen, from kFirstAnswer on.
 constexpr int kNoGtk = 100;
+constexpr int kNoDisplay = 101;
 constexpr int kFirstAnswer = 10;
-const char* const kNoGtkReason = "GTK 3 (libgtk-3.so.0) could not be loaded";
-const char* const kNoDisplayReason = "GTK could not open the display";
+
+template <typename Function>
+bool Look_Up(void* library, const char* name, Function* function) {
+  *function = reinterpret_cast<Function>(dlsym(library, name));
+  return *function != nullptr;
+}
+
+bool Load_Gtk(Gtk_Calls* gtk) {
+  void* library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+  return library && Look_Up(library, "gtk_init_check", &gtk->init_check) &&
+         Look_Up(library, "gtk_message_dialog_new", &gtk->message_dialog_new) &&
+         Look_Up(library, "gtk_window_set_title", &gtk->window_set_title) &&
+         Look_Up(library, "gtk_dialog_add_button", &gtk->dialog_add_button) &&
+         Look_Up(library, "gtk_dialog_set_default_response",
+                 &gtk->dialog_set_default_response) &&
+         Look_Up(library, "gtk_widget_grab_focus", &gtk->widget_grab_focus) &&
+         Look_Up(library, "gtk_window_set_position",
+                 &gtk->window_set_position) &&
+         Look_Up(library, "gtk_window_set_keep_above",
+                 &gtk->window_set_keep_above) &&
+         Look_Up(library, "gtk_widget_show", &gtk->widget_show) &&
+         Look_Up(library, "gtk_window_present", &gtk->window_present) &&
+         Look_Up(library, "gtk_dialog_run", &gtk->dialog_run);
+}
 
 int Gtk_Message_Type(Uint32 flags) {
   if (flags & SDL_MESSAGEBOX_ERROR) return kGtkMessageError;
@@ -53,56 +78,38 @@ int Gtk_Message_Type(Uint32 flags) {
   return kGtkMessageInfo;
 }
 
-template <typename Function>
-Function Look_Up(void* gtk, const char* name) {
-  return reinterpret_cast<Function>(dlsym(gtk, name));
+// The box with its caption, text and buttons, Return answering the first.
+Widget* Make_Box(const Gtk_Calls& gtk, const SDL_MessageBoxData& box) {
+  Widget* dialog =
+      gtk.message_dialog_new(nullptr, 0, Gtk_Message_Type(box.flags),
+                             kGtkButtonsNone, "%s", box.message);
+  gtk.window_set_title(dialog, box.title);
+  Widget* first_button = nullptr;
+  for (int i = 0; i < box.numbuttons; ++i) {
+    Widget* button = gtk.dialog_add_button(dialog, box.buttons[i].text, i);
+    if (i == 0) first_button = button;
+  }
+  gtk.dialog_set_default_response(dialog, 0);
+  gtk.widget_grab_focus(first_button);
+  gtk.window_set_position(dialog, kGtkWinPosCenter);
+  gtk.window_set_keep_above(dialog, 1);
+  return dialog;
 }
 
 // The child's whole life: returns its exit status.
 int Run_Box(const SDL_MessageBoxData& box) {
   // The box goes with the viewer's window, on the same X display.
   setenv("GDK_BACKEND", "x11", 1);
-  void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!gtk) return kNoGtk;
-  const auto init_check = Look_Up<Init_Check>(gtk, "gtk_init_check");
-  const auto dialog_new =
-      Look_Up<Message_Dialog_New>(gtk, "gtk_message_dialog_new");
-  const auto set_title = Look_Up<Set_Title>(gtk, "gtk_window_set_title");
-  const auto add_button = Look_Up<Add_Button>(gtk, "gtk_dialog_add_button");
-  const auto set_default =
-      Look_Up<Set_Default_Response>(gtk, "gtk_dialog_set_default_response");
-  const auto grab_focus = Look_Up<Grab_Focus>(gtk, "gtk_widget_grab_focus");
-  const auto set_position =
-      Look_Up<Set_Position>(gtk, "gtk_window_set_position");
-  const auto keep_above =
-      Look_Up<Set_Keep_Above>(gtk, "gtk_window_set_keep_above");
-  const auto show = Look_Up<Show>(gtk, "gtk_widget_show");
-  const auto present = Look_Up<Present>(gtk, "gtk_window_present");
-  const auto run = Look_Up<Dialog_Run>(gtk, "gtk_dialog_run");
-  if (!init_check || !dialog_new || !set_title || !add_button || !set_default ||
-      !grab_focus || !set_position || !keep_above || !show || !present || !run)
-    return kNoGtk;
-  if (!init_check(nullptr, nullptr)) return kNoGtk + 1;
-
-  Widget* dialog = dialog_new(nullptr, 0, Gtk_Message_Type(box.flags),
-                              kGtkButtonsNone, "%s", box.message);
-  set_title(dialog, box.title);
-  Widget* first_button = nullptr;
-  for (int i = 0; i < box.numbuttons; ++i) {
-    Widget* button = add_button(dialog, box.buttons[i].text, i);
-    if (i == 0) first_button = button;
-  }
-  // Return answers the first button, as on Windows.
-  set_default(dialog, 0);
-  grab_focus(first_button);
-  set_position(dialog, kGtkWinPosCenter);
-  keep_above(dialog, 1);
+  Gtk_Calls gtk;
+  if (!Load_Gtk(&gtk)) return kNoGtk;
+  if (!gtk.init_check(nullptr, nullptr)) return kNoDisplay;
+  Widget* dialog = Make_Box(gtk, box);
   // The keyboard's focus, so that Return and Escape answer it at once: the
   // window manager is asked, or, with none, the box takes it. GTK asks only
   // for a window already shown.
-  show(dialog);
-  present(dialog);
-  const int response = run(dialog);
+  gtk.widget_show(dialog);
+  gtk.window_present(dialog);
+  const int response = gtk.dialog_run(dialog);
   // Escape, or the box closed: the last button, the cautious answer.
   const int chosen = response >= 0 && response < box.numbuttons
                          ? response
@@ -132,8 +139,9 @@ std::optional<int> Show_Gtk_Box(const SDL_MessageBoxData& box,
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == kNoGtk || code == kNoGtk + 1) {
-    *why_not = code == kNoGtk ? kNoGtkReason : kNoDisplayReason;
+  if (code == kNoGtk || code == kNoDisplay) {
+    *why_not = code == kNoGtk ? "GTK 3 (libgtk-3.so.0) could not be loaded"
+                              : "GTK could not open the display";
     return std::nullopt;
   }
   const int last = box.numbuttons - 1;
