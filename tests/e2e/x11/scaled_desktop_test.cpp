@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -18,7 +19,6 @@
 #include "tests/e2e/common/viewer_fixture.h"
 
 // Last: Xlib's macros (None, Bool) would clash with GoogleTest's names.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -43,14 +43,11 @@ std::ostream& operator<<(std::ostream& out, const Scale_Case& c) {
   return out << c.name;
 }
 
-// Xft.dpi: 192 in the X resources, as `xrdb` sets it.
-void Tell_Xft_Dpi_192(Display* display) {
-  const std::string resources = "Xft.dpi:\t192\n";
-  XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER,
-                  XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(resources.data()),
-                  static_cast<int>(resources.size()));
-  XSync(display, False);
+// Xft.dpi: 192 in the X resources, set by `xrdb` as a session's start-up
+// sets it. The caller keeps a connection open: Xvfb forgets the root's
+// properties when its last client goes.
+bool Tell_Xft_Dpi_192() {
+  return std::system("echo 'Xft.dpi: 192' | xrdb -merge") == 0;
 }
 
 class ScaledDesktopTest : public e2e::Viewer_Fixture,
@@ -70,7 +67,7 @@ class ScaledDesktopTest : public e2e::Viewer_Fixture,
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
     if (GetParam().told == Told::kXftDpiResource) {
-      Tell_Xft_Dpi_192(display_);
+      ASSERT_TRUE(Tell_Xft_Dpi_192()) << "xrdb failed";
       return;
     }
     ASSERT_NO_FATAL_FAILURE(Start_Xsettingsd());
@@ -200,7 +197,7 @@ TEST_F(ScaledXorgTest, FullScreenIsTheModeUnscaledAndF1ComesBackScaled) {
   ASSERT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
   display_ = XOpenDisplay(nullptr);
   ASSERT_NE(display_, nullptr);
-  Tell_Xft_Dpi_192(display_);
+  ASSERT_TRUE(Tell_Xft_Dpi_192()) << "xrdb failed";
   ASSERT_NO_FATAL_FAILURE(
       Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
