@@ -81,11 +81,10 @@ void Limit_Window_Size(HWND window) {
   // Without one, any client may resize the window, and the GL would draw a
   // frame at that size before the size change could be answered: such
   // resizes come to us as requests instead, granted within the limit.
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window->sdl_window, &info) ||
-      info.subsystem != SDL_SYSWM_X11 ||
-      sdl_backend::Window_Manager_Runs(info.info.x11.display))
+  Display* display = nullptr;
+  Window x_window = None;
+  if (!X_Window_Of(window->sdl_window, &display, &x_window) ||
+      Window_Manager_Runs(display))
     return;
   static const bool watching = [] {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -94,9 +93,8 @@ void Limit_Window_Size(HWND window) {
   }();
   (void)watching;
   XWindowAttributes attributes;
-  XGetWindowAttributes(info.info.x11.display, info.info.x11.window,
-                       &attributes);
-  XSelectInput(info.info.x11.display, info.info.x11.window,
+  XGetWindowAttributes(display, x_window, &attributes);
+  XSelectInput(display, x_window,
                attributes.your_event_mask | ResizeRedirectMask);
 }
 

@@ -8,7 +8,6 @@
 // window made and destroyed left two colormaps in the server. The backend frees
 // each window's colormap once the window is gone, and keeps GL loaded from
 // the first GL window until the program ends, so that GL is loaded once.
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -48,16 +47,15 @@ void Keep_Gl_Library_Loaded() {
 }
 
 void Destroy_Sdl_Window(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+  Display* display = nullptr;
+  Window x_window = None;
+  if (!X_Window_Of(window, &display, &x_window)) {
     SDL_DestroyWindow(window);
     return;
   }
   // The colormap is SDL's, made on SDL's connection: freed there, once the
   // window that used it has gone.
-  Display* display = info.info.x11.display;
-  const Colormap colormap = Own_Colormap(display, info.info.x11.window);
+  const Colormap colormap = Own_Colormap(display, x_window);
   SDL_DestroyWindow(window);
   if (colormap != None) {
     XFreeColormap(display, colormap);

@@ -31,6 +31,11 @@ bool Warp_Pointer(int root_x, int root_y);
 // To (x, y) of the window's own client area, in the desktop's pixels.
 bool Warp_Pointer_In(SDL_Window* window, int x, int y);
 
+// SDL's own connection and the window's X id (an Xlib Window), where the
+// window is an X one (x_window.cpp).
+bool X_Window_Of(SDL_Window* window, _XDisplay** display,
+                 unsigned long* x_window);
+
 // The primary monitor (primary_monitor.cpp): RandR's primary output, or the
 // monitor at the screen's origin where none is marked primary. Windows'
 // screen coordinates start at its top-left corner.

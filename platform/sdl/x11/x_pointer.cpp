@@ -1,6 +1,5 @@
 // The pointer on the root window, read and warped through the backend's own
 // X connection.
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include "platform/sdl/x11/x11.h"
@@ -28,14 +27,12 @@ bool Warp_Pointer(int root_x, int root_y) {
 
 bool Warp_Pointer_In(SDL_Window* window, int x, int y) {
   Display* display = X_Connection();
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!display || !SDL_GetWindowWMInfo(window, &info) ||
-      info.subsystem != SDL_SYSWM_X11)
-    return false;
+  Display* sdl_display = nullptr;
+  Window x_window = None;
+  if (!display || !X_Window_Of(window, &sdl_display, &x_window)) return false;
   // X's window ids are the server's: SDL's window is warped into through
   // the backend's own connection.
-  XWarpPointer(display, None, info.info.x11.window, 0, 0, 0, 0, x, y);
+  XWarpPointer(display, None, x_window, 0, 0, 0, 0, x, y);
   XFlush(display);
   return true;
 }

@@ -14,17 +14,6 @@
 
 namespace {
 
-// SDL's own connection and the window's X id, where the window is an X one.
-bool X_Window_Of(SDL_Window* window, Display** display, Window* x_window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return false;
-  *display = info.info.x11.display;
-  *x_window = info.info.x11.window;
-  return true;
-}
-
 bool x_error_seen = false;
 
 int Note_X_Error(Display*, XErrorEvent*) {
@@ -53,7 +42,7 @@ Window Named_Check_Window(Display* display, Window on, Atom check) {
 bool Is_Viewable(SDL_Window* window) {
   Display* display;
   Window x_window;
-  if (!X_Window_Of(window, &display, &x_window)) return true;
+  if (!sdl_backend::X_Window_Of(window, &display, &x_window)) return true;
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, x_window, &attributes) &&
          attributes.map_state == IsViewable;
@@ -107,7 +96,7 @@ HWND Window_With_X_Id(Window wanted) {
     Display* display;
     Window x_window;
     if (window->sdl_window &&
-        X_Window_Of(window->sdl_window, &display, &x_window) &&
+        sdl_backend::X_Window_Of(window->sdl_window, &display, &x_window) &&
         x_window == wanted)
       return window;
   }
@@ -117,6 +106,16 @@ HWND Window_With_X_Id(Window wanted) {
 }  // namespace
 
 namespace sdl_backend {
+
+bool X_Window_Of(SDL_Window* window, Display** display, Window* x_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  *display = info.info.x11.display;
+  *x_window = info.info.x11.window;
+  return true;
+}
 
 bool Is_Own_Live_Window(unsigned long x_window) {
   return x_window != None && Window_With_X_Id(x_window) != nullptr;
