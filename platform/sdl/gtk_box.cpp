@@ -9,8 +9,6 @@
 #include "platform/sdl/gtk_box.h"
 
 #include <dlfcn.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,14 +121,8 @@ namespace sdl_backend {
 
 std::optional<int> Show_Gtk_Box(const SDL_MessageBoxData& box,
                                 const char** why_not) {
-  const pid_t owner = getpid();
   const pid_t child = fork();
-  if (child == 0) {
-    // The box ends with the program, however the program ends.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != owner) _exit(0);
-    _exit(Run_Box(box));
-  }
+  if (child == 0) _exit(Run_Box(box));
   if (child < 0) {
     *why_not = "no process for the box";
     return std::nullopt;

@@ -13,6 +13,8 @@ namespace sdl_backend {
 
 // Shows the box and waits for its answer: the chosen button's id, or the
 // last button's when the box is closed unanswered or Escape is pressed.
+// The box is a forked process: MessageBoxA has every process forked while
+// a box is up end with the program.
 // Nothing when GTK 3 cannot be had on this system; the reason is then in
 // `why_not`.
 std::optional<int> Show_Gtk_Box(const SDL_MessageBoxData& box,

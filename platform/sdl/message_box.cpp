@@ -37,8 +37,8 @@ class Default_Signal_Handling {
   void (*previous_[kCount])(int);
 };
 
-// SDL draws each box in a child process of its own. Should the program end
-// while the box waits, by whatever signal, that child must end with it
+// SDL and GTK draw each box in a child process of its own. Should the program
+// end while the box waits, by whatever signal, that child must end with it
 // rather than stay on the desktop, orphaned.
 pid_t box_owner = 0;  // the program's process id while a box is up
 
