@@ -9,7 +9,7 @@
 #   ./bench.sh --rounds 9 --seconds 5 --start-ups 20
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh run tests web-tests
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --target bench
 build-bench/bench/bench_driver --json build-bench/bench.json "$@"

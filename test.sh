@@ -40,7 +40,12 @@ read_stage_figures() {
 
 # Every ctest run's output, read at the end for the tests that skipped.
 ctest_log=$(mktemp)
-trap 'rm -f "$ctest_log"' EXIT
+sudo_keeper=""
+end() {
+  rm -f "$ctest_log"
+  [ -z "$sudo_keeper" ] || kill "$sudo_keeper" 2>/dev/null || true
+}
+trap end EXIT
 run_ctest() {
   ctest "$@" | tee -a "$ctest_log"
 }
@@ -53,14 +58,14 @@ print_plan() {
       "${stage_time[$stage]}" "${stage_download[$stage]}"
   done
   if [ "$(id -u)" -ne 0 ]; then
-    echo "   not root: the Xorg tests and the installed-package test will skip"
+    echo "   not root: the installed-package test will skip (installing a" \
+      "package needs root)"
   fi
 }
 
-# ctest lists a skipped test as "NUMBER - NAME (Skipped)".
 print_skipped() {
   local skipped
-  skipped=$(grep -E '^ *[0-9]+ - .* \(Skipped\)$' "$ctest_log" | sort -u || true)
+  skipped=$(scripts/skipped-tests.sh "$ctest_log")
   if [ -z "$skipped" ]; then
     echo "== no test was skipped"
     return
@@ -71,7 +76,8 @@ print_skipped() {
 }
 
 configure_plain() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUARNEL_BUILD_TESTS=ON >/dev/null
 }
 
 stage_plain() {
@@ -148,6 +154,36 @@ stage_desktops() {
     -L desktops
 }
 
+# The password once: where this run will need root (packages to install,
+# or the Debian 13 stage), sudo asks for it now, and its timestamp is kept
+# fresh while the run lasts, so that no stage asks again half an hour in.
+# Where sudo cannot ask, install-deps.sh says what to run.
+keep_sudo_fresh() {
+  [ "$(id -u)" -ne 0 ] || return 0
+  local sets=(run tests) stage
+  for stage in "${stages[@]}"; do
+    case "$stage" in
+      desktops | windows | trixie) sets+=("$stage") ;;
+      web) sets+=(web web-tests) ;;
+    esac
+  done
+  if [[ " ${stages[*]} " != *" trixie "* ]] &&
+    scripts/install-deps.sh --check "${sets[@]}"; then
+    return 0
+  fi
+  if ! sudo -n true 2>/dev/null && ! { : </dev/tty; } 2>/dev/null; then
+    return 0
+  fi
+  echo "== sudo: this run installs packages or makes a Debian 13 root"
+  sudo -v
+  # Ends with this script, however it ends.
+  (while kill -0 $$ 2>/dev/null; do
+    sudo -n -v 2>/dev/null || exit 0
+    sleep 50
+  done) </dev/null >/dev/null 2>&1 &
+  sudo_keeper=$!
+}
+
 default_stages=(plain desktops sanitize fuzz windows web trixie)
 plan_only=0
 if [ "${1:-}" = --plan ]; then
@@ -166,7 +202,8 @@ done
 read_stage_figures
 print_plan
 [ "$plan_only" -eq 0 ] || exit 0
-scripts/install-deps.sh
+keep_sudo_fresh
+scripts/install-deps.sh run tests
 # The quick check first: a finding there stops the run before any build.
 # The Debian 13 stage's inner run skips it, as the tree was checked here
 # with the tools .clang-format is written for.

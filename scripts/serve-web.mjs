@@ -23,10 +23,26 @@ function gzipped(file, data) {
   }
 }
 
+// The path a request names, decoded; null where it cannot be (a stray "%",
+// a broken escape) or names no file (a NUL byte).
+function requestedName(url) {
+  try {
+    const name = decodeURIComponent(new URL(url, 'http://host').pathname);
+    return name.includes('\0') ? null : name;
+  } catch {
+    return null;
+  }
+}
+
 export async function serveSite(siteDir, {port = 0, pages = {}} = {}) {
   const root = path.resolve(siteDir);
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const name = requestedName(request.url);
+    if (name === null) {
+      response.writeHead(400);
+      response.end();
+      return;
+    }
     if (pages[name]) {
       response.writeHead(200, {'Content-Type': 'text/html'});
       response.end(pages[name]);
@@ -72,6 +88,14 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error('usage: node scripts/serve-web.mjs SITE_DIR [PORT]');
     process.exit(2);
   }
-  const {origin} = await serveSite(siteDir, {port: Number(port)});
-  console.log(`Quarnel is served at ${origin}/ (Ctrl+C stops it)`);
+  try {
+    const {origin} = await serveSite(siteDir, {port: Number(port)});
+    console.log(`Quarnel is served at ${origin}/ (Ctrl+C stops it)`);
+  } catch (error) {
+    if (error.code !== 'EADDRINUSE' && error.code !== 'EACCES') throw error;
+    const why = error.code === 'EADDRINUSE' ? 'is in use' : 'is not open to this user';
+    console.error(`Port ${port} of 127.0.0.1 ${why}: choose another with ` +
+                  `QUARNEL_WEB_PORT, for example QUARNEL_WEB_PORT=8081 ./run.sh web`);
+    process.exit(1);
+  }
 }

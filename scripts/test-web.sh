@@ -8,8 +8,10 @@
 # when the first fails; the stage fails if either does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh web-tests
 site=$(scripts/build-web.sh | tail -n 1)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUARNEL_BUILD_TESTS=ON >/dev/null
 cmake --build build --target scene_check
 (cd harness/web && npm ci --no-audit --no-fund)
 cd tests/web

@@ -22,7 +22,6 @@ std::string Xorg_Server::Unavailable() {
   if (access(kDummyDriver, R_OK) != 0)
     return "Xorg's dummy driver is not installed "
            "(Debian: xserver-xorg-video-dummy)";
-  if (geteuid() != 0) return "Xorg with a config of our own needs root";
   return "";
 }
 
