@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Runs test stages in a fresh Debian 13 (trixie) root, as a new user there
-# would: a minimal root made by debootstrap from Debian's mirror, with sudo,
-# git and ca-certificates, this tree copied into it, and ./test.sh run
-# there, which installs what it needs itself. Needs root (it re-runs itself
-# through sudo).
-#   test-trixie.sh [STAGE…]   the stages to run there (default: plain web
+# Runs the two commands and test stages in a fresh Debian 13 (trixie) root,
+# as a new user there would: a minimal root made by debootstrap from
+# Debian's mirror, with sudo, git and ca-certificates, this tree copied into
+# it, and each command there installing what it needs itself. Needs root
+# (it re-runs itself through sudo).
+#   test-trixie.sh [STAGE…]   the stages to run there (default: person web
 #                             windows sanitize fuzz)
+# person is a person at a terminal: a user of the root whose sudo asks for
+# the password, on a terminal (tests/person/person_terminal) that answers
+# sudo's prompt alone and fails the stage at any other question. They run
+# ./run.sh on the bare root, to the start frame (on an Xvfb of this
+# machine's, so that the root gets no X server from it), then ./test.sh
+# plain, the Xorg tests included; root then runs the package tests, which
+# install the package, in the user's build. The other stages run as root
+# there, with ./test.sh.
 #
 # Kept between runs, in $QUARNEL_TRIXIE_CACHE (default
 # /var/cache/quarnel/trixie): the debootstrapped root as a tarball, and the
@@ -28,7 +36,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(plain web windows sanitize fuzz)
+[ ${#stages[@]} -gt 0 ] || stages=(person web windows sanitize fuzz)
 suite=trixie
 mirror=${QUARNEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${QUARNEL_TRIXIE_CACHE:-/var/cache/quarnel/$suite}
@@ -36,7 +44,9 @@ work=$PWD/build-$suite
 root=$work/root
 base=$cache/base.tar
 
-scripts/install-deps.sh trixie
+# The stage's own packages, and the build and X tools the person stage's
+# checks use here.
+scripts/install-deps.sh run tests trixie
 
 # The base root, made once: debootstrap's minimal variant, and what a user
 # who clones the repository has besides.
@@ -62,7 +72,13 @@ end_processes_in_root() {
   [ ${#pids[@]} -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
 }
 end_processes_in_root
-trap end_processes_in_root EXIT
+# shellcheck source=scripts/xvfb.sh
+. scripts/xvfb.sh
+end_run() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  end_processes_in_root
+}
+trap end_run EXIT
 
 # A fresh root each run, with the machine's own CA certificates (its
 # network may pass through a proxy of its own) and this tree as committed
@@ -80,8 +96,8 @@ git ls-files -z --cached --others --exclude-standard |
   tar -C "$root/root/quarnel" -xf -
 mkdir -p "$cache/archives" "$cache/npm"
 
-# Inside the root's namespaces: the mounts a Debian system expects, then
-# the stages as root there, with a clean environment.
+# Runs COMMAND… in the root, as its root, in the root's own namespaces,
+# with the mounts a Debian system expects.
 inside=$(
   cat <<'INSIDE'
 set -euo pipefail
@@ -94,14 +110,70 @@ mount --bind /tmp "$root/tmp"
 mount --bind "$cache/archives" "$root/var/cache/apt/archives"
 mkdir -p "$root/root/.npm"
 mount --bind "$cache/npm" "$root/root/.npm"
-exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  TERM=dumb CI="${CI:-}" QUARNEL_SKIP_CHECK=1 \
-  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
-  bash -c 'update-ca-certificates >/dev/null && cd /root/quarnel &&
-    ./test.sh "$@"' bash "$@"
+exec chroot "$root" "$@"
 INSIDE
 )
-echo "== $suite: ./test.sh ${stages[*]} in the root"
-unshare --mount --propagation private \
-  bash -c "$inside" bash "$root" "$cache" "${stages[@]}"
+in_root() {
+  unshare --mount --propagation private bash -c "$inside" bash "$root" "$cache" "$@"
+}
+# A clean environment there, as a login gives one; CI passed on.
+clean_environment=(/usr/bin/env -i LANG=C.UTF-8
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  CI="${CI:-}" NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+in_root "${clean_environment[@]}" update-ca-certificates >/dev/null
+
+person_stage() {
+  local user=ada home=/home/ada password_file
+  echo "== $suite: as a person: $user, whose sudo asks for a password"
+  password_file=$work/password
+  head -c 12 /dev/urandom | base64 >"$password_file"
+  in_root useradd --create-home --shell /bin/bash --groups sudo "$user"
+  in_root chpasswd <<<"$user:$(cat "$password_file")"
+  cp -a "$root/root/quarnel" "$root$home/quarnel"
+  in_root chown -R "$user:$user" "$home/quarnel"
+
+  # The terminal and the checks run here, with this machine's tools.
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUARNEL_BUILD_TESTS=ON >/dev/null
+  cmake --build build --target person_terminal scene_check
+  as_person() {  # as_person SECONDS COMMAND: COMMAND in the user's clone
+    build/tests/person_terminal --seconds "$1" "$password_file" \
+      unshare --mount --propagation private bash -c "$inside" bash "$root" \
+      "$cache" runuser -u "$user" -- "${clean_environment[@]}" \
+      HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash \
+      PATH=/usr/local/bin:/usr/bin:/bin:/usr/games TERM=xterm-256color ${DISPLAY:+DISPLAY="$DISPLAY"} \
+      bash -c "cd ~/quarnel && $2"
+  }
+
+  echo "== $suite: as $user: ./run.sh, to the start frame"
+  local started=$SECONDS checker
+  start_xvfb "$work"
+  tests/person/check-start-frame.sh build/tests/scene_check 1200 &
+  checker=$!
+  if ! as_person 1500 ./run.sh; then
+    echo "$suite: ./run.sh as $user failed (above)" >&2
+    return 1
+  fi
+  wait "$checker"
+  kill "$xvfb_pid" 2>/dev/null || true
+  unset DISPLAY
+  echo "== $suite: ./run.sh as $user took $((SECONDS - started)) s"
+
+  echo "== $suite: as $user: ./test.sh plain"
+  started=$SECONDS
+  as_person 3600 "QUARNEL_SKIP_CHECK=1 ./test.sh plain"
+  echo "== $suite: ./test.sh plain as $user took $((SECONDS - started)) s"
+
+  echo "== $suite: as root: the package tests in $user's build"
+  in_root "${clean_environment[@]}" HOME=/root TERM=dumb \
+    ctest --test-dir "$home/quarnel/build" -L package --output-on-failure
+}
+
+root_stages=()
+for stage in "${stages[@]}"; do
+  if [ "$stage" = person ]; then person_stage; else root_stages+=("$stage"); fi
+done
+[ ${#root_stages[@]} -gt 0 ] || exit 0
+echo "== $suite: ./test.sh ${root_stages[*]} in the root, as root"
+in_root "${clean_environment[@]}" HOME=/root TERM=dumb QUARNEL_SKIP_CHECK=1 \
+  bash -c 'cd /root/quarnel && ./test.sh "$@"' bash "${root_stages[@]}"

@@ -26,26 +26,7 @@ timed() {  # timed NAME COMMAND...
 
 # One X server for Wine's prefix and the unit tests; the program's tests
 # start their own.
-xvfb_pid=""
-start_xvfb() {
-  local display_file=$build/xvfb-display display=""
-  mkdir -p "$build"
-  rm -f "$display_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
-    >/dev/null 2>&1 &
-  xvfb_pid=$!
-  # Xvfb writes the number once it listens; it may also die first.
-  for _ in $(seq 100); do
-    display=$(tr -d '[:space:]' <"$display_file" 2>/dev/null || true)
-    if [ -n "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  if ! [[ $display =~ ^[0-9]+$ ]]; then
-    echo "Xvfb gave no display number: it ended, or took over 10 s" >&2
-    return 1
-  fi
-  export DISPLAY=":$display"
-}
+. scripts/xvfb.sh
 stop() {
   if [ -f "$wine_run" ]; then
     WINEPREFIX=$cache/wine/prefix wineserver -k 2>/dev/null || true
@@ -98,7 +79,7 @@ check_zip() {
 timed "install MinGW and Wine" scripts/install-deps.sh windows
 timed "freeglut" scripts/windows/build-freeglut.sh "$cache"
 timed "GoogleTest" scripts/windows/build-gtest.sh "$cache"
-start_xvfb
+start_xvfb "$build"
 timed "Wine prefix" scripts/windows/wine-setup.sh "$cache/wine" \
   "$cache/freeglut-prefix/bin"
 timed "cross-build" configure_windows_build

@@ -1,18 +1,21 @@
 // Runs a command on a terminal of its own, as a person at a terminal runs
 // it, and answers only sudo's password prompt:
-//   person_terminal PASSWORD_FILE COMMAND [ARG…]
+//   person_terminal [--seconds N] PASSWORD_FILE COMMAND [ARG…]
 // Whatever the command prints is copied to standard output. Anything else
 // that waits for the terminal (apt's "[Y/n]", a debconf question, a second
 // password prompt) is a question that nobody should have been asked: the
 // run ends there, every process of it killed, saying what was asked.
 // Exits with the command's status; 3 for a question, 4 for the password
-// asked a second time, 5 when the command could not be run; 128 + the
-// signal where the command ended by one, or this program was ended.
+// asked a second time, 5 when the command could not be run, 124 when it
+// ran for longer than N seconds; 128 + the signal where the command ended
+// by one, or this program was ended. The run ends with this program, and
+// this program with whoever started it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -35,6 +38,7 @@ namespace {
 constexpr int kQuestionAsked = 3;
 constexpr int kPasswordAskedAgain = 4;
 constexpr int kCannotRun = 5;
+constexpr int kTooLong = 124;
 
 volatile sig_atomic_t ended_by_signal = 0;
 
@@ -128,17 +132,24 @@ bool Is_Password_Prompt(const std::string& line) {
 
 class Run {
  public:
-  Run(int terminal, pid_t command, std::string password)
+  Run(int terminal, pid_t command, std::string password, int seconds)
       : terminal_(terminal),
         command_(command),
-        password_(std::move(password)) {}
+        password_(std::move(password)),
+        seconds_(seconds) {}
 
   int Follow() {
     using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds_);
     auto last_output = Clock::now();
     int waits_seen = 0;
     for (;;) {
       if (ended_by_signal) return End_Run(128 + ended_by_signal);
+      if (Clock::now() > deadline) {
+        std::fprintf(stderr, "\nperson_terminal: still running after %d s\n",
+                     seconds_);
+        return End_Run(kTooLong);
+      }
       int status = 0;
       if (waitpid(command_, &status, WNOHANG) == command_) {
         while (Copy_Output(200) > 0) {
@@ -210,6 +221,7 @@ class Run {
   int terminal_;
   pid_t command_;
   std::string password_;
+  int seconds_;
   std::string line_;
   int prompts_ = 0;
 };
@@ -217,9 +229,16 @@ class Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
+  int seconds = 24 * 3600;
+  if (argc > 2 && std::strcmp(argv[1], "--seconds") == 0) {
+    seconds = std::atoi(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc < 3 || seconds <= 0) {
     std::fprintf(stderr,
-                 "usage: person_terminal PASSWORD_FILE COMMAND [ARG…]\n");
+                 "usage: person_terminal [--seconds N] PASSWORD_FILE "
+                 "COMMAND [ARG…]\n");
     return 2;
   }
   const std::string password = Read_Password(argv[1]);
@@ -227,6 +246,9 @@ int main(int argc, char** argv) {
   on_end.sa_handler = Note_End;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
     sigaction(signal_number, &on_end, nullptr);
+  // Whoever started the run going, even by SIGKILL, ends it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() == 1) return 128 + SIGTERM;
 
   int terminal = -1;
   winsize size{24, 80, 0, 0};
@@ -241,5 +263,5 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     _exit(kCannotRun);
   }
-  return Run(terminal, command, password).Follow();
+  return Run(terminal, command, password, seconds).Follow();
 }

@@ -31,10 +31,9 @@ Outcome Run_In_Terminal(const std::string& script) {
   std::string quoted;
   for (char c : script)
     quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  // timeout ends the terminal, which ends its run, should it hang.
-  const std::string command = std::string("timeout 30 ") +
-                              QUARNEL_PERSON_TERMINAL + " " + password_file +
-                              " bash -c '" + quoted + "' 2>&1";
+  const std::string command = std::string(QUARNEL_PERSON_TERMINAL) +
+                              " --seconds 6 " + password_file + " bash -c '" +
+                              quoted + "' 2>&1";
   const auto start = std::chrono::steady_clock::now();
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
@@ -76,6 +75,8 @@ const Case kCases[] = {
      3, "waits for an answer"},
     {"the password asked a second time ends the run",
      SUDO_PROMPT SUDO_PROMPT "exit 0", 4, "a second time"},
+    {"a run past its limit is ended", "sleep 60", 124,
+     "still running after 6 s"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -89,8 +90,12 @@ TEST_P(PersonTerminalTest, AnswersSudoAloneAndEndsAtAnyOtherQuestion) {
   EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
   // The password is typed, never shown.
   EXPECT_EQ(outcome.output.find("secret"), std::string::npos) << outcome.output;
-  // Well before timeout's 30 s: a question ends the run at once.
-  EXPECT_LT(outcome.seconds, 10) << outcome.output;
+  // A question ends the run at once, well before its limit of 6 s.
+  if (c.status == 124) {
+    EXPECT_GE(outcome.seconds, 6) << outcome.output;
+  } else {
+    EXPECT_LT(outcome.seconds, 5) << outcome.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PersonTerminalTest, testing::ValuesIn(kCases),
