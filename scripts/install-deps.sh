@@ -22,8 +22,9 @@ run_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxrandr-dev libxi-dev libgl-dev libglu1-mesa-dev
   freeglut3-dev
-  # build: the icon's PNG sizes, drawn from its SVG
-  librsvg2-bin
+  # build: the icon, drawn from its SVG at each size and turned into the
+  # pixels the windows carry
+  librsvg2-bin imagemagick
   # run: Mesa's software renderer, X core fonts for SDL's message boxes,
   # and GTK, which draws the boxes on a scaled desktop (its Debian 13 name
   # first)

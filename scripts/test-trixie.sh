@@ -90,6 +90,8 @@ if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
   cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The machine's name, as Debian's installer writes it: sudo looks it up.
+echo "127.0.1.1 $(uname -n)" >>"$root/etc/hosts"
 mkdir -p "$root/root/quarnel"
 git ls-files -z --cached --others --exclude-standard |
   xargs -0 tar -cf - --ignore-failed-read 2>/dev/null |

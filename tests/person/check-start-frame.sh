@@ -11,16 +11,28 @@ scene_check=$1 seconds=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-window() {  # window SECONDS TITLE: the id of the window of that title
-  timeout "$1" xdotool search --sync --onlyvisible --name "^$2\$" | head -n 1
+# The id of the top-level window of that title, within SECONDS. (xdotool's
+# search does not read a name of type UTF8_STRING, as SDL's box has.)
+window() {  # window SECONDS TITLE
+  local deadline=$((SECONDS + $1)) id
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(xwininfo -root -children 2>/dev/null |
+      awk -v title="\"$2\":" 'index($0, title) { print $1; exit }')
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
 }
-if ! question=$(window "$seconds" 'Start FullScreen\?') || [ -z "$question" ]; then
+if ! question=$(window "$seconds" 'Start FullScreen?'); then
   echo "check-start-frame.sh: no start question within $seconds s" >&2
   exit 1
 fi
 # With no window manager the box has the keyboard while the pointer is on it.
 xdotool mousemove --window "$question" 20 20 key Escape
-if ! viewer=$(window 30 'Quarnel - By Dobrisk') || [ -z "$viewer" ]; then
+if ! viewer=$(window 30 'Quarnel - By Dobrisk'); then
   echo "check-start-frame.sh: no viewer window within 30 s of No" >&2
   exit 1
 fi
