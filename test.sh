@@ -96,7 +96,8 @@ stage_sanitize() {
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUARNEL_SANITIZE=ON >/dev/null
   cmake --build build-sanitize --target camera_tests window_tests \
-    win32_model_tests glut_ready_tests gl_tests child_process_tests
+    win32_model_tests glut_ready_tests gl_tests child_process_tests \
+    person_terminal_tests
   # The leak checker walks the dynamic TLS blocks it saw handed out by
   # __tls_get_addr; with Mesa's driver loaded, GCC 12's runtime can find one
   # that glibc has since reused and crash in its tracer ("Tracer caught

@@ -30,6 +30,7 @@ if ! question=$(window "$seconds" 'Start FullScreen?'); then
   echo "check-start-frame.sh: no start question within $seconds s" >&2
   exit 1
 fi
+echo "check-start-frame.sh: the start question came after $SECONDS s"
 # With no window manager the box has the keyboard while the pointer is on it.
 xdotool mousemove --window "$question" 20 20 key Escape
 if ! viewer=$(window 30 'Quarnel - By Dobrisk'); then
