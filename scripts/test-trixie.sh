@@ -4,16 +4,17 @@
 # Debian's mirror, with sudo, git and ca-certificates, this tree copied into
 # it, and each command there installing what it needs itself. Needs root
 # (it re-runs itself through sudo).
-#   test-trixie.sh [STAGE…]   the stages to run there (default: person web
+#   test-trixie.sh [STAGE…]   the stages to run there (default: person
 #                             windows sanitize fuzz)
 # person is a person at a terminal: a user of the root whose sudo asks for
 # the password, on a terminal (tests/person/person_terminal) that answers
 # sudo's prompt alone and fails the stage at any other question. They run
 # ./run.sh on the bare root, to the start frame (on an Xvfb of this
 # machine's, so that the root gets no X server from it), then ./test.sh
-# plain, the Xorg tests included; root then runs the package tests, which
-# install the package, in the user's build. The other stages run as root
-# there, with ./test.sh.
+# plain web, the Xorg tests included, with sudo's timestamp cut to a minute:
+# the web stage installs its packages minutes after the password was typed.
+# Root then runs the package tests, which install the package, in the
+# user's build. The other stages run as root there, with ./test.sh.
 #
 # Kept between runs, in $QUARNEL_TRIXIE_CACHE (default
 # /var/cache/quarnel/trixie): the debootstrapped root as a tarball, and the
@@ -36,7 +37,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(person web windows sanitize fuzz)
+[ ${#stages[@]} -gt 0 ] || stages=(person windows sanitize fuzz)
 suite=trixie
 mirror=${QUARNEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${QUARNEL_TRIXIE_CACHE:-/var/cache/quarnel/$suite}
@@ -131,6 +132,10 @@ person_stage() {
   head -c 12 /dev/urandom | base64 >"$password_file"
   in_root useradd --create-home --shell /bin/bash --groups sudo "$user"
   in_root chpasswd <<<"$user:$(cat "$password_file")"
+  # sudo's timestamp as short as it goes, that a later stage's install
+  # shows whether ./test.sh keeps it fresh.
+  echo "Defaults:$user timestamp_timeout=1" >"$root/etc/sudoers.d/timestamp"
+  chmod 0440 "$root/etc/sudoers.d/timestamp"
   cp -a "$root/root/quarnel" "$root$home/quarnel"
   in_root chown -R "$user:$user" "$home/quarnel"
 
@@ -161,10 +166,10 @@ person_stage() {
   unset DISPLAY
   echo "== $suite: ./run.sh as $user took $((SECONDS - started)) s"
 
-  echo "== $suite: as $user: ./test.sh plain"
+  echo "== $suite: as $user: ./test.sh plain web"
   started=$SECONDS
-  as_person 3600 "QUARNEL_SKIP_CHECK=1 ./test.sh plain"
-  echo "== $suite: ./test.sh plain as $user took $((SECONDS - started)) s"
+  as_person 3600 "QUARNEL_SKIP_CHECK=1 ./test.sh plain web"
+  echo "== $suite: ./test.sh plain web as $user took $((SECONDS - started)) s"
 
   echo "== $suite: as root: the package tests in $user's build"
   in_root "${clean_environment[@]}" HOME=/root TERM=dumb \
