@@ -134,6 +134,9 @@ done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 
 say() { echo "install-deps.sh: $*" >&2; }
+count() {  # count N THING: "1 thing", "2 things"
+  if [ "$1" -eq 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi
+}
 
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
   say "this system has no apt; install these Debian packages' equivalents" \
@@ -236,7 +239,7 @@ has_candidate() {
   [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
 }
 
-say "Quarnel needs ${#missing[@]} packages that are not installed;" \
+say "Quarnel lacks $(count ${#missing[@]} package) it needs;" \
   "reading the package lists${as_root:+ through sudo}"
 apt_get update -qq
 # A release that lacks a package is said so plainly, before anything is
@@ -263,6 +266,6 @@ install_options=(--no-install-recommends "${chosen[@]}")
 new=$(apt-get -s -qq install "${install_options[@]}" 2>/dev/null | grep -c '^Inst ' || true)
 download=$(apt-get --print-uris -qq install "${install_options[@]}" 2>/dev/null |
   awk "/^'/ { bytes += \$3 } END { printf \"%.0f\", bytes / 1e6 }" || true)
-say "installing ${chosen[*]}: ${new:-?} packages in all with what they need," \
+say "installing ${chosen[*]}: $(count "${new:-0}" package) in all with what they need," \
   "about ${download:-?} MB to download"
 apt_get install -y -qq "${install_options[@]}"
