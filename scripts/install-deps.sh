@@ -77,7 +77,8 @@ desktops_packages=(
 )
 
 # The browser build: emscripten with CMake and Ninja, dpkg-dev to unpack
-# GLU's and freeglut's Debian sources, and Node, which serves the page.
+# GLU's and freeglut's Debian sources, and Node, which serves the page
+# (without npm, which only the tests need).
 web_packages=(emscripten nodejs cmake ninja-build dpkg-dev)
 
 # The page's tests: headless Chromium drawing with Mesa's Vulkan driver
@@ -121,12 +122,13 @@ for set in "${sets[@]}"; do
     tests) packages+=("${test_packages[@]}") ;;
     desktops) packages+=("${desktops_packages[@]}") ;;
     windows) packages+=("${windows_packages[@]}") ;;
-    web)
-      packages+=("${web_packages[@]}")
-      # npm comes with Node where Node is not Debian's own.
+    web) packages+=("${web_packages[@]}") ;;
+    web-tests)
+      packages+=("${web_test_packages[@]}")
+      # npm, for the browser driver's modules, comes with Node where Node
+      # is not Debian's own.
       command -v npm >/dev/null || packages+=(npm)
       ;;
-    web-tests) packages+=("${web_test_packages[@]}") ;;
     trixie) packages+=("${trixie_packages[@]}") ;;
     *) usage ;;
   esac
