@@ -148,8 +148,8 @@ person_stage() {
       unshare --mount --propagation private bash -c "$inside" bash "$root" \
       "$cache" runuser -u "$user" -- "${clean_environment[@]}" \
       HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash \
-      PATH=/usr/local/bin:/usr/bin:/bin:/usr/games TERM=xterm-256color ${DISPLAY:+DISPLAY="$DISPLAY"} \
-      bash -c "cd ~/quarnel && $2"
+      PATH=/usr/local/bin:/usr/bin:/bin:/usr/games TERM=xterm-256color \
+      ${DISPLAY:+DISPLAY="$DISPLAY"} bash -c "cd ~/quarnel && $2"
   }
 
   echo "== $suite: as $user: ./run.sh, to the start frame"
