@@ -191,7 +191,7 @@ class ScaledXorgTest : public e2e::Viewer_Fixture {
   Display* display_ = nullptr;
 };
 
-TEST_F(ScaledXorgTest, FullScreenIsTheModeUnscaledAndF1ComesBackScaled) {
+TEST_F(ScaledXorgTest, FullscreenIsTheModeUnscaledAndF1ComesBackScaled) {
   Start_Xorg(harness::Xorg_Desktop::kHiDpi);
   if (Stopped()) return;
   ASSERT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
