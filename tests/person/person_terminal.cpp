@@ -118,9 +118,12 @@ pid_t Waiting_Process(pid_t command) {
 }
 
 void Kill_Run(pid_t command) {
-  // The run's own group first, then whatever left it.
+  // Listed before any dies: a dead parent's children are handed to init,
+  // and could no longer be found from the command (sudo's, on a terminal
+  // and in a group of their own, among them).
+  const std::vector<pid_t> run = Descendants(command);
   kill(-command, SIGKILL);
-  for (pid_t pid : Descendants(command)) kill(pid, SIGKILL);
+  for (pid_t pid : run) kill(pid, SIGKILL);
 }
 
 bool Is_Password_Prompt(const std::string& line) {
