@@ -130,34 +130,53 @@ bool Serve(Display* display) {
   sdl_backend::Make_Screen_Holder(display);
   sdl_backend::Settle_Abandoned_Screen(display);
   Send(kGuardianChannel, kReady);
-  if (Serve(display)) sdl_backend::Release_Screen(display);
+  // The program has ended. Whether or not this guardian ever held the
+  // screen, it may be the last of Quarnel's here: the holders that died
+  // before it (a viewer and its guardian killed) left the mode to it.
+  if (Serve(display))
+    sdl_backend::Release_Screen(display);
+  else
+    sdl_backend::Settle_Abandoned_Screen(display);
   XCloseDisplay(display);
   _exit(0);
 }
 
-bool Start_Guardian() {
+// Why a guardian could not be started, for the user: a guardian that ended
+// could not open the display; one that is still busy (another client
+// holding the server grabbed) did not answer in time.
+const char* Why_Not_Ready(int end, pid_t child) {
+  if (child < 0) return "it could not be started (fork failed)";
+  pollfd ready = {end, POLLIN, 0};
+  const int answered = poll(&ready, 1, kStartTimeoutMs);
+  char word = 0;
+  if (answered == 0) return "it did not answer within 3 seconds";
+  if (answered == 1 && recv(end, &word, 1, 0) == 1 && word == kReady)
+    return nullptr;
+  return "it could not open the X display";
+}
+
+// Starts a guardian; nullptr once it runs, else why it does not.
+const char* Start_Guardian() {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-    return false;
+    return "it could not be started (no socket pair)";
   guardian = fork();
   if (guardian == 0) {
     close(ends[0]);
     Guard(ends[1]);
   }
   close(ends[1]);
-  char word = 0;
-  if (guardian < 0 || !Receive(ends[0], &word, kStartTimeoutMs) ||
-      word != kReady) {
+  if (const char* why = Why_Not_Ready(ends[0], guardian)) {
     close(ends[0]);
     if (guardian > 0) {
       kill(guardian, SIGKILL);  // it may still be waiting for the server
       waitpid(guardian, nullptr, 0);
     }
     guardian = -1;
-    return false;
+    return why;
   }
   channel = ends[0];
-  return true;
+  return nullptr;
 }
 
 // Whether the guardian has gone: its end of the channel is closed. One that
@@ -202,11 +221,12 @@ void Start_Display_Guardian() {
 
 bool Take_Screen_At(int width, int height) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (channel < 0 && !Start_Guardian()) {
-      Report_Refusal("ChangeDisplaySettingsA", "starting the display guardian",
-                     "it could not open the X display");
-      return false;
-    }
+    if (channel < 0)
+      if (const char* why = Start_Guardian()) {
+        Report_Refusal("ChangeDisplaySettingsA",
+                       "starting the display guardian", why);
+        return false;
+      }
     if (Ask_To_Take(width, height)) return true;
     if (!Guardian_Has_Gone()) return false;
     Forget_Guardian();  // and take the screen through a new one

@@ -24,10 +24,17 @@
 // one to let go gives back what the viewers changed, monitor by monitor, and
 // only where a monitor is still as they left it: a change the user made
 // meanwhile stays. A record whose holders have all gone (every Quarnel
-// process killed at once) is settled by the next viewer's guardian as it
-// starts: while the server's last change is still the holders' own, the
+// process killed at once, or every other one while this viewer was
+// windowed) is settled by the next guardian that starts or whose program
+// ends: while the server's last change is still the holders' own, the
 // desktop comes back; once anything has changed it since, the screen as it
 // is now is the user's.
+//
+// The record and the holders reach the server before any mode changes. A
+// record written just before a change, or before the desktop is given
+// back, says that a change is under way: killed in the middle, the holders
+// leave a record that the next viewer trusts whatever the server's time,
+// giving back each monitor that is as the holders' change leaves it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -49,6 +56,13 @@ constexpr unsigned long kRecordVersion = 2;
 // More than any X server has; a count beyond it is a garbled record.
 constexpr std::size_t kMostCrtcs = 64;
 constexpr std::size_t kMostOutputs = 64;
+// More viewers than one desktop runs at once. Each listed holder costs a
+// round trip to check, so a list that another program made huge is read
+// only this far: the guardian must answer within its start-up time.
+constexpr std::size_t kMostHolders = 256;
+// The time in a record written just before a change: the change is under
+// way, and its time not known yet.
+constexpr unsigned long kChangeUnderway = 0;
 
 struct Record {
   Desktop_Mode desktop;   // as the user last set it
@@ -83,16 +97,20 @@ unsigned long Card32(long word) {
   return static_cast<unsigned long>(word) & 0xffffffffUL;
 }
 
-std::vector<long> Read_Property(Display* display, Window window, Atom name) {
+// The whole property; or, where the start will do, its first `most_words`.
+std::vector<long> Read_Property(Display* display, Window window, Atom name,
+                                long most_words = 65536,
+                                bool start_will_do = false) {
   Atom actual_type;
   int format;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   std::vector<long> words;
-  if (XGetWindowProperty(display, window, name, 0, 65536, False, XA_CARDINAL,
-                         &actual_type, &format, &count, &remaining,
+  if (XGetWindowProperty(display, window, name, 0, most_words, False,
+                         XA_CARDINAL, &actual_type, &format, &count, &remaining,
                          &data) == Success &&
-      data && actual_type == XA_CARDINAL && format == 32 && remaining == 0) {
+      data && actual_type == XA_CARDINAL && format == 32 &&
+      (remaining == 0 || start_will_do)) {
     const long* values = reinterpret_cast<const long*>(data);
     for (unsigned long i = 0; i < count; ++i)
       words.push_back(static_cast<long>(Card32(values[i])));
@@ -220,15 +238,17 @@ void Write_Record(Display* display, const std::optional<Record>& record) {
 // caller ignores X errors, as a window that has gone answers with one.
 bool Is_Live(Display* display, const Holder& holder) {
   if (holder.window == DefaultRootWindow(display)) return false;
+  // A word more than a token has, to tell a longer property from one.
   const std::vector<long> token =
-      Read_Property(display, holder.window, Token_Atom(display));
+      Read_Property(display, holder.window, Token_Atom(display), 3, true);
   return token.size() == 2 && Card32(token[0]) == holder.token_high &&
          Card32(token[1]) == holder.token_low;
 }
 
 std::vector<Holder> Live_Holders(Display* display) {
   const std::vector<long> words =
-      Read_Property(display, DefaultRootWindow(display), Holders_Atom(display));
+      Read_Property(display, DefaultRootWindow(display), Holders_Atom(display),
+                    static_cast<long>(3 * kMostHolders), true);
   std::vector<Holder> holders;
   for (std::size_t i = 0; i + 3 <= words.size(); i += 3) {
     const Holder holder = {Card32(words[i]), Card32(words[i + 1]),
@@ -274,19 +294,34 @@ Desktop_Mode Given_Back(Display* display, const Record& record,
   return sdl_backend::Grown_To_Fit(display, wanted);
 }
 
+// Writes the record as under way and waits until the server has it, and
+// whatever else this connection sent: from here on a kill leaves a record
+// that says what was being changed.
+void Write_Underway(Display* display, Record record) {
+  record.changed = kChangeUnderway;
+  Write_Record(display, record);
+  XSync(display, False);
+}
+
+// Gives back what the record's holders changed; the record is then the
+// caller's to clear.
 void Give_Back(Display* display, const Record& record) {
   const Desktop_Mode now = sdl_backend::Read_Desktop_Mode(display);
   const Desktop_Mode wanted = Given_Back(display, record, now);
-  if (wanted != now) sdl_backend::Apply_Keeping_Pointer(display, now, wanted);
+  if (wanted == now) return;
+  Write_Underway(display, record);
+  sdl_backend::Apply_Keeping_Pointer(display, now, wanted);
 }
 
 // With the server grabbed and no holder alive: gives back what the dead
-// holders left, if nothing has changed the screen since, and clears the
-// record for the next first holder.
+// holders left, if nothing has changed the screen since (or they were
+// killed in the middle of a change), and clears the record for the next
+// first holder.
 void Settle_Unheld(Display* display) {
   const std::optional<Record> record = Read_Record(display);
   if (record &&
-      record->changed == sdl_backend::Last_Configuration_Change(display))
+      (record->changed == kChangeUnderway ||
+       record->changed == sdl_backend::Last_Configuration_Change(display)))
     Give_Back(display, *record);
   Write_Record(display, std::nullopt);
   Write_Holders(display, {});
@@ -304,10 +339,10 @@ Record Record_To_Extend(Display* display, bool others_hold,
 }
 
 // Notes in the record what this change set: the monitors it changed, and
-// the screen's size if that changed, as the holders left them now.
+// the screen's size if that changed, as the holders left them `after` it.
 void Note_Change(Display* display, const Desktop_Mode& before,
-                 const Desktop_Mode& wanted, Record* record) {
-  const Desktop_Mode after = sdl_backend::Read_Desktop_Mode(display);
+                 const Desktop_Mode& wanted, const Desktop_Mode& after,
+                 Record* record) {
   for (Crtc_Setting& left : record->left.crtcs) {
     const Crtc_Setting* was = before.Crtc(left.crtc);
     const Crtc_Setting* asked = wanted.Crtc(left.crtc);
@@ -358,8 +393,14 @@ bool Take_Screen(_XDisplay* display, int width, int height) {
       With_Primary_At(display, now, width, height);
   if (wanted) {
     holders.push_back(*me);
+    // As the change would leave the screen, first: a kill in the middle
+    // leaves the next viewer what to give back.
+    Record underway = record;
+    Note_Change(display, now, *wanted, *wanted, &underway);
+    Write_Holders(display, holders);
+    Write_Underway(display, underway);
     Apply_Keeping_Pointer(display, now, *wanted);
-    Note_Change(display, now, *wanted, &record);
+    Note_Change(display, now, *wanted, Read_Desktop_Mode(display), &record);
     Write_Record(display, record);
     own_copy = record;
   }

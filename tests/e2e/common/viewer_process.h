@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/processes/child_process.h"
@@ -15,6 +16,11 @@ class Viewer_Process {
   // with_display false, it runs with no DISPLAY at all.
   explicit Viewer_Process(const std::vector<std::string>& command,
                           bool with_display = true);
+  // With a library of the test's preloaded into it (and its children), and
+  // these variables set for it.
+  Viewer_Process(
+      const std::vector<std::string>& command, const std::string& preload,
+      const std::vector<std::pair<std::string, std::string>>& variables);
   ~Viewer_Process();  // kills the viewer and whatever it started in its group
   Viewer_Process(const Viewer_Process&) = delete;
   Viewer_Process& operator=(const Viewer_Process&) = delete;

@@ -9,11 +9,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "harness/processes/child_process.h"
 #include "tests/e2e/common/monitors.h"
 #include "tests/e2e/common/viewer_fixture.h"
 
@@ -67,7 +70,12 @@ class Other_Client {
   }
 
   void Write_Root(const char* name, Atom type, const std::vector<long>& words) {
-    XChangeProperty(display_, Root(), XInternAtom(display_, name, False), type,
+    Write(Root(), name, type, words);
+  }
+
+  void Write(Window window, const char* name, Atom type,
+             const std::vector<long>& words) {
+    XChangeProperty(display_, window, XInternAtom(display_, name, False), type,
                     32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(words.data()),
                     static_cast<int>(words.size()));
@@ -175,15 +183,23 @@ class ScreenRecordTest : public e2e::Viewer_Fixture {
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   }
 
-  // The viewer's display guardian: its one child.
+  // The viewer's display guardian: its child of that name (SDL shows a
+  // box from a child of its own).
   static int Guardian_Of(const Viewer_Process& viewer) {
     int guardian = -1;
     e2e::Poll(5, [&] {
-      const std::vector<int> children = e2e::Children_Of(viewer.Process_Id());
-      guardian = children.size() == 1 ? children[0] : -1;
+      for (int child : e2e::Children_Of(viewer.Process_Id()))
+        if (Process_Name(child) == "quarnel-guard") guardian = child;
       return guardian > 0;
     });
     return guardian;
+  }
+
+  static std::string Process_Name(int process) {
+    std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
   }
 
   // kill -9 of the viewer and its guardian together, as `pkill -9 quarnel`.
@@ -194,6 +210,16 @@ class ScreenRecordTest : public e2e::Viewer_Fixture {
     viewer.Signal(SIGKILL);
     EXPECT_TRUE(viewer.Wait_For_Exit());
     EXPECT_TRUE(e2e::Wait_Until_Ended({guardian}));
+  }
+
+  // A user ends the guardian first, then the viewer, each with kill -9.
+  static void Kill_Guardian_Then_Viewer(Viewer_Process& viewer) {
+    const int guardian = Guardian_Of(viewer);
+    ASSERT_GT(guardian, 0) << "the viewer has no guardian";
+    kill(guardian, SIGKILL);
+    ASSERT_TRUE(e2e::Wait_Until_Ended({guardian}));
+    viewer.Signal(SIGKILL);
+    EXPECT_TRUE(viewer.Wait_For_Exit());
   }
 
   // Escape to the viewer with the focus; it ends with 0, and the desktop is
@@ -258,6 +284,126 @@ TEST_F(ScreenRecordTest, AfterEveryQuarnelIsKilledTheNextGivesTheDesktopBack) {
     Expect_Escape_Gives_Back(*viewer_, users);
   }
 }
+
+// kill -9 of the viewer and its guardian at every moment of a mode change:
+// 0 to 80 ms after the key that starts it, and just after the guardian has
+// changed the monitors, before anything else it sends has reached the
+// server. The change is recorded before it is made, so the next Quarnel
+// gives the desktop back before its question, whatever the change had come
+// to.
+struct Kill_Moment {
+  const char* name;
+  const char* answer;  // to the start question
+  bool f1;             // the change is F1's, not the answer's
+  int crtc_change;     // the guardian's change of the monitors that it is
+};
+
+void PrintTo(const Kill_Moment& moment, std::ostream* out) {
+  *out << moment.name;
+}
+
+// When the kill comes: so long after the key, or, with no delay, when the
+// guardian has stopped itself just after its change.
+struct Kill_Time {
+  bool at_change;
+  int delay_ms;
+};
+
+std::vector<Kill_Time> Kill_Times() {
+  std::vector<Kill_Time> times = {{true, 0}};
+  for (int delay_ms = 0; delay_ms <= 80; delay_ms += 10)
+    times.push_back({false, delay_ms});
+  return times;
+}
+
+bool Is_Stopped(int process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string pid, name, state;
+  stat >> pid >> name >> state;  // the name holds no space
+  return state == "T";
+}
+
+class ScreenRecordKillTest : public ScreenRecordTest,
+                             public ::testing::WithParamInterface<Kill_Moment> {
+ protected:
+  static std::unique_ptr<harness::Child_Process> Typing(
+      const std::vector<std::string>& command) {
+    harness::Child_Setup setup;
+    setup.death_signal = SIGKILL;
+    return std::make_unique<harness::Child_Process>(command, setup);
+  }
+
+  // A viewer whose guardian stops itself just after that change.
+  static std::unique_ptr<Viewer_Process> Viewer_Stopping_At(int crtc_change) {
+    return std::make_unique<Viewer_Process>(
+        kViewer, QUARNEL_STOP_AFTER_MODE_CHANGE,
+        std::vector<std::pair<std::string, std::string>>{
+            {"QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE",
+             std::to_string(crtc_change)}});
+  }
+};
+
+TEST_P(ScreenRecordKillTest, AKillDuringTheChangeIsUndoneByTheNextQuarnel) {
+  const Kill_Moment& moment = GetParam();
+  Start_Xorg();
+  if (Stopped()) return;
+  std::string last_kill = "nothing killed yet";
+  for (const Kill_Time& time : Kill_Times()) {
+    const std::string what =
+        time.at_change
+            ? std::string("killed just after the change")
+            : "killed " + std::to_string(time.delay_ms) + " ms after the key";
+    SCOPED_TRACE(what);
+    viewer_ = time.at_change ? Viewer_Stopping_At(moment.crtc_change)
+                             : std::make_unique<Viewer_Process>(kViewer);
+    const auto question = e2e::Wait_For_Window(kStartQuestion);
+    ASSERT_TRUE(question) << viewer_->Errors();
+    ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode))
+        << "at the question, the viewer before " << last_kill << ": "
+        << Described(Monitors());
+    const int guardian = Guardian_Of(*viewer_);
+    ASSERT_GT(guardian, 0);
+    // Typed from a process of its own: a guardian stopped with the server
+    // grabbed holds up the key's release until it is killed.
+    std::unique_ptr<harness::Child_Process> typing;
+    if (moment.f1) {
+      ASSERT_TRUE(e2e::Press_Key_In(*question, moment.answer));
+      ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+      typing = Typing({"xdotool", "key", "F1"});
+    } else {
+      typing = Typing({"xdotool", "key", "--window",
+                       std::to_string(question->id), moment.answer});
+    }
+    if (time.at_change)
+      ASSERT_TRUE(e2e::Poll(5, [&] { return Is_Stopped(guardian); }))
+          << "the guardian made no such change";
+    e2e::Sleep(time.delay_ms / 1000.0);
+    kill(guardian, SIGKILL);
+    viewer_->Signal(SIGKILL);
+    EXPECT_TRUE(viewer_->Wait_For_Exit());
+    ASSERT_TRUE(e2e::Wait_Until_Ended({guardian}));
+    last_kill = what;
+  }
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  EXPECT_TRUE(e2e::Wait_For_Mode(kDesktopMode))
+      << "the viewer before " << last_kill << ": " << Described(Monitors());
+  ASSERT_TRUE(e2e::Press_Key_In(*question_, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ScreenRecordKillTest,
+    ::testing::Values(
+        Kill_Moment{"after Yes", "Return", false, 1},
+        // Its first change took the screen; the second gives it back.
+        Kill_Moment{"after F1 from full-screen", "Return", true, 2},
+        Kill_Moment{"after F1 to full-screen", "Escape", true, 1}),
+    [](const ::testing::TestParamInfo<Kill_Moment>& info) {
+      return std::string(info.param.answer) == "Escape" ? "F1ToFullscreen"
+             : info.param.f1                            ? "F1FromFullscreen"
+                                                        : "Yes";
+    });
 
 // After the kill, a plain program opened later can get the dead holder's
 // window id. It is not taken for the holder: the next viewer gives the
@@ -359,6 +505,48 @@ TEST_F(ScreenRecordTest, ChangesTheUserMadeDuringFullscreenStay) {
   }
 }
 
+// Viewer A in its window; viewer B full-screen, the only holder. B's
+// guardian is killed, then B itself with kill -9. A, the last of Quarnel
+// here, ends normally and gives the desktop back, whether its own guardian
+// never held the screen or held it before B came.
+TEST_F(ScreenRecordTest, TheLastViewerEndingWindowedSettlesWhatTheKilledLeft) {
+  struct Case {
+    const char* name;
+    bool first_fullscreen;  // A answered Yes, then F1 back to its window
+  };
+  const Case cases[] = {{"A never full-screen", false},
+                        {"A full-screen before B came", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start_Xorg();
+    if (Stopped()) return;
+    viewer_ =
+        e2e::Start_Answering(kViewer, c.first_fullscreen ? "Return" : "Escape");
+    ASSERT_TRUE(viewer_);
+    ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+    if (c.first_fullscreen) {
+      ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << viewer_->Errors();
+      ASSERT_NO_FATAL_FAILURE(Switch_With_F1());
+    }
+    ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode)) << viewer_->Errors();
+    const std::optional<e2e::Window_Info> first = e2e::Find_Window(e2e::kTitle);
+    ASSERT_TRUE(first);
+
+    auto other = e2e::Start_Answering(kViewer, "Return");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode)) << other->Errors();
+    ASSERT_NO_FATAL_FAILURE(Kill_Guardian_Then_Viewer(*other));
+    ASSERT_TRUE(e2e::Wait_For_Mode(kViewerMode));  // nothing could help then
+
+    ASSERT_TRUE(e2e::Xdotool("windowfocus --sync " + std::to_string(first->id) +
+                             " key Escape"));
+    EXPECT_EQ(viewer_->Wait_For_Exit(), 0) << viewer_->Errors();
+    EXPECT_TRUE(e2e::Wait_For_Mode(kDesktopMode)) << Described(Monitors());
+    EXPECT_FALSE(Root_Has(kHolders));
+    EXPECT_FALSE(Root_Has(kRecord));
+  }
+}
+
 // Any program can write the root's properties. Holders that are not
 // Quarnel's (the root itself, another program's live window), records
 // garbled, cut short or false, and properties of the wrong type: after
@@ -372,6 +560,7 @@ TEST_F(ScreenRecordTest, RecordsWrittenByOthersAreNotTrusted) {
     bool holder_as_window_type;  // an XA_WINDOW list, not Quarnel's layout
     std::function<std::vector<long>(const Randr_Ids&)> record;
     bool fullscreen;
+    int times_listed = 1;  // the holder, again and again
   };
   // A record saying the desktop was 800 x 600, with the screen as it is.
   const auto false_record = [](const Randr_Ids& ids) {
@@ -417,6 +606,11 @@ TEST_F(ScreenRecordTest, RecordsWrittenByOthersAreNotTrusted) {
        false_record, true},
       {"the root in a list of windows", Holder::kRoot, true, false_record,
        true},
+      // As many as a property of 65,535 words holds, each with a token of
+      // as many words: reading them all would outlast the time the viewer
+      // gives its guardian to start.
+      {"a foreign window listed 21,845 times", Holder::kForeignWindow, false,
+       false_record, true, 21845},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,9 +621,14 @@ TEST_F(ScreenRecordTest, RecordsWrittenByOthersAreNotTrusted) {
     ASSERT_TRUE(ids.primary_crtc && ids.users_mode && ids.desktop_mode);
     const Window holder =
         c.holder == Holder::kRoot ? other.Root() : other.Make_Window();
-    other.Write_Root(kHolders,
-                     c.holder_as_window_type ? XA_WINDOW : XA_CARDINAL,
-                     {static_cast<long>(holder), 1, 2});
+    if (c.times_listed > 1)
+      other.Write(holder, "_QUARNEL_HOLDER_TOKEN", XA_CARDINAL,
+                  std::vector<long>(65535, 1));
+    std::vector<long> holders;
+    for (int i = 0; i < c.times_listed; ++i)
+      holders.insert(holders.end(), {static_cast<long>(holder), 1, 2});
+    other.Write_Root(
+        kHolders, c.holder_as_window_type ? XA_WINDOW : XA_CARDINAL, holders);
     other.Write_Root(kRecord, XA_CARDINAL, c.record(ids));
 
     viewer_ = e2e::Start_Answering(kViewer, c.fullscreen ? "Return" : "Escape");
