@@ -1,9 +1,9 @@
 // The desktop over X11, XWayland included: the backend's seam to the rest
 // of this folder.
-#include <cmath>
 
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/x11/desktop_scale.h"
+#include "platform/sdl/x11/scaled_pointer.h"
 #include "platform/sdl/x11/x11.h"
 
 namespace sdl_backend {
@@ -49,8 +49,8 @@ class X11_Desktop : public Desktop {
     int root_x, root_y;
     if (!Query_Pointer(&root_x, &root_y)) return false;
     const Screen_Rect primary = Primary_Monitor();
-    point->x = In_Program_Pixels(root_x - primary.x, &left_over_.x);
-    point->y = In_Program_Pixels(root_y - primary.y, &left_over_.y);
+    point->x = pointer_x_.Program_Pixel(root_x - primary.x, Pointer_Scale());
+    point->y = pointer_y_.Program_Pixel(root_y - primary.y, Pointer_Scale());
     return true;
   }
   bool Move_Cursor(int x, int y) override {
@@ -58,8 +58,14 @@ class X11_Desktop : public Desktop {
     // Checked first, as the primary monitor is read through it too.
     if (!X_Connection()) return false;
     const Screen_Rect primary = Primary_Monitor();
-    return Warp_Pointer(primary.x + In_Desktop_Pixels(x, left_over_.x),
-                        primary.y + In_Desktop_Pixels(y, left_over_.y));
+    const double scale = Pointer_Scale();
+    const int desktop_x = pointer_x_.Warp_Target(x, scale);
+    const int desktop_y = pointer_y_.Warp_Target(y, scale);
+    if (!Warp_Pointer(primary.x + desktop_x, primary.y + desktop_y))
+      return false;
+    pointer_x_.Warped(x, desktop_x, scale);
+    pointer_y_.Warped(y, desktop_y, scale);
+    return true;
   }
 
   bool Key_Is_Down(SDL_Scancode place) override {
@@ -116,24 +122,12 @@ class X11_Desktop : public Desktop {
   // The cursor's coordinates are the program's, as Windows gives a program
   // that knows nothing of DPI: the desktop's pixels over the scale, while
   // the desktop's own mode is in force; at a changed mode its pixels are
-  // the program's. What a pixel of the program's leaves over of the
-  // desktop's is kept, and put back with the next move, so that mouse look
-  // loses no motion however slowly the mouse moves.
+  // the program's. Each axis keeps the pointer's place exactly, so that
+  // mouse look loses no motion however slowly the mouse moves.
   double Pointer_Scale() const { return Fullscreen_Mode() ? 1 : scale_; }
-  int In_Program_Pixels(int desktop, double* left_over) const {
-    const double scale = Pointer_Scale();
-    const int program = static_cast<int>(std::floor(desktop / scale));
-    *left_over = desktop - program * scale;
-    return program;
-  }
-  int In_Desktop_Pixels(int program, double left_over) const {
-    return static_cast<int>(std::lround(program * Pointer_Scale() + left_over));
-  }
 
   double scale_ = 1;
-  struct {
-    double x = 0, y = 0;
-  } left_over_;
+  Scaled_Pointer_Axis pointer_x_, pointer_y_;
 };
 
 std::unique_ptr<Desktop> Make_X11_Desktop() {
