@@ -28,6 +28,8 @@ bool Key_Is_Down_On_Server(SDL_Scancode place);
 // (x_pointer.cpp); false without one.
 bool Query_Pointer(int* root_x, int* root_y);
 bool Warp_Pointer(int root_x, int root_y);
+// By so far from wherever it is now, motion since included.
+bool Warp_Pointer_By(int dx, int dy);
 // To (x, y) of the window's own client area, in the desktop's pixels.
 bool Warp_Pointer_In(SDL_Window* window, int x, int y);
 

@@ -1,5 +1,7 @@
 // The desktop over X11, XWayland included: the backend's seam to the rest
 // of this folder.
+#include <chrono>
+#include <optional>
 
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/x11/desktop_scale.h"
@@ -51,6 +53,7 @@ class X11_Desktop : public Desktop {
     const Screen_Rect primary = Primary_Monitor();
     point->x = pointer_x_.Program_Pixel(root_x - primary.x, Pointer_Scale());
     point->y = pointer_y_.Program_Pixel(root_y - primary.y, Pointer_Scale());
+    last_read_ = {root_x, root_y, std::chrono::steady_clock::now()};
     return true;
   }
   bool Move_Cursor(int x, int y) override {
@@ -61,7 +64,7 @@ class X11_Desktop : public Desktop {
     const double scale = Pointer_Scale();
     const int desktop_x = pointer_x_.Warp_Target(x, scale);
     const int desktop_y = pointer_y_.Warp_Target(y, scale);
-    if (!Warp_Pointer(primary.x + desktop_x, primary.y + desktop_y))
+    if (!Warp_Keeping_Motion(primary.x + desktop_x, primary.y + desktop_y))
       return false;
     pointer_x_.Warped(x, desktop_x, scale);
     pointer_y_.Warped(y, desktop_y, scale);
@@ -126,8 +129,26 @@ class X11_Desktop : public Desktop {
   // mouse look loses no motion however slowly the mouse moves.
   double Pointer_Scale() const { return Fullscreen_Mode() ? 1 : scale_; }
 
+  // Mouse look reads the pointer, then puts it back. The mouse may move in
+  // between; warped by the distance from the place just read, rather than
+  // to a place, the pointer keeps that motion for the next read. A read
+  // from longer ago is the program's no more: the warp goes to the place.
+  bool Warp_Keeping_Motion(int root_x, int root_y) {
+    constexpr auto kJustRead = std::chrono::milliseconds(100);
+    const std::optional<Pointer_Read> read = last_read_;
+    last_read_.reset();
+    if (read && std::chrono::steady_clock::now() - read->when < kJustRead)
+      return Warp_Pointer_By(root_x - read->root_x, root_y - read->root_y);
+    return Warp_Pointer(root_x, root_y);
+  }
+
   double scale_ = 1;
   Scaled_Pointer_Axis pointer_x_, pointer_y_;
+  struct Pointer_Read {
+    int root_x, root_y;
+    std::chrono::steady_clock::time_point when;
+  };
+  std::optional<Pointer_Read> last_read_;
 };
 
 std::unique_ptr<Desktop> Make_X11_Desktop() {

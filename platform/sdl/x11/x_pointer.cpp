@@ -25,6 +25,14 @@ bool Warp_Pointer(int root_x, int root_y) {
   return true;
 }
 
+bool Warp_Pointer_By(int dx, int dy) {
+  Display* display = X_Connection();
+  if (!display) return false;
+  XWarpPointer(display, None, None, 0, 0, 0, 0, dx, dy);
+  XFlush(display);
+  return true;
+}
+
 bool Warp_Pointer_In(SDL_Window* window, int x, int y) {
   Display* display = X_Connection();
   Display* sdl_display = nullptr;

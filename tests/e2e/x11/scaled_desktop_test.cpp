@@ -229,4 +229,110 @@ TEST_F(ScaledXorgTest, FullscreenIsTheModeUnscaledAndF1ComesBackScaled) {
   EXPECT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
 }
 
+// The scales KDE's and Xfce's X11 sessions set (Xft.dpi 120, 144, 168):
+// a desktop pixel is a fraction of the program's, so a slow mouse moves
+// the program's pointer by less than a pixel at a time.
+struct Fractional_Scale {
+  int dpi;
+  double scale;
+};
+std::ostream& operator<<(std::ostream& out, const Fractional_Scale& c) {
+  return out << c.dpi << " dpi";
+}
+
+class FractionalScaleTest
+    : public e2e::Viewer_Fixture,
+      public ::testing::WithParamInterface<Fractional_Scale> {
+ protected:
+  void TearDown() override {
+    viewer_.reset();
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // The window's client area, one program pixel at the centre of each of
+  // its scaled squares.
+  test_support::Pixel_Source Program_Pixels_At_Scale(
+      const e2e::Screenshot& shot) const {
+    const e2e::Window_Info window = *window_;
+    const double scale = GetParam().scale;
+    return [&shot, window, scale](int column, int row) {
+      return shot.At(window.x + static_cast<int>((column + 0.5) * scale),
+                     window.y + static_cast<int>((479 - row + 0.5) * scale));
+    };
+  }
+
+  // The start view turned right by this many of the program's pixels, a
+  // milliradian each, about the eye.
+  static test_support::View Turned_By(int program_pixels) {
+    test_support::View view = test_support::Start_View();
+    const double angle = program_pixels * 0.001;
+    view.centre = {5 * std::sin(angle), view.centre.y, 5 - 5 * std::cos(angle)};
+    return view;
+  }
+
+  void Expect_View(const test_support::View& view) {
+    test_support::Frame_Report report;
+    e2e::Poll(3, [&] {
+      report = test_support::Compare_With_Model(
+          view, Program_Pixels_At_Scale(e2e::Take_Screenshot()));
+      return report.mismatches.empty();
+    });
+    EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
+    EXPECT_GT(report.Matched(Surface::kSphere), 300);
+  }
+
+  // Forty moves of one desktop pixel, a frame or more apart.
+  static bool Move_Slowly(int step) {
+    std::string moves;
+    for (int i = 0; i < 40; ++i)
+      moves +=
+          " mousemove_relative -- " + std::to_string(step) + " 0 sleep 0.04";
+    return e2e::Xdotool(moves);
+  }
+
+  Display* display_ = nullptr;
+};
+
+// Forty 1-pixel moves right turn the view as far as one 40-pixel move
+// would: the program's pixels that 40 of the desktop's make, the fraction
+// kept for later. Forty back turn it back to the start, exactly, and leave
+// the pointer at the window's centre.
+TEST_P(FractionalScaleTest, SlowMouseLookAddsUpAndUndoesExactly) {
+  const Fractional_Scale& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start_Xvfb("2048x1536x24"));
+  display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(display_, nullptr);
+  ASSERT_EQ(std::system(
+                ("echo 'Xft.dpi: " + std::to_string(c.dpi) + "' | xrdb -merge")
+                    .c_str()),
+            0);
+  ASSERT_NO_FATAL_FAILURE(
+      Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  ASSERT_EQ(window_->width, std::lround(640 * c.scale));
+  const e2e::Point centre = {
+      window_->x + static_cast<int>(std::lround(320 * c.scale)),
+      window_->y + static_cast<int>(std::lround(240 * c.scale))};
+  ASSERT_TRUE(e2e::Poll(3, [&] {
+    const e2e::Point cursor = e2e::Cursor_Position();
+    return cursor.x == centre.x && cursor.y == centre.y;
+  }));
+
+  ASSERT_TRUE(Move_Slowly(1));
+  Expect_View(Turned_By(static_cast<int>(std::floor(40 / c.scale))));
+  ASSERT_TRUE(Move_Slowly(-1));
+  Expect_View(test_support::Start_View());
+  const e2e::Point cursor = e2e::Cursor_Position();
+  EXPECT_EQ(cursor.x, centre.x);
+  EXPECT_EQ(cursor.y, centre.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, FractionalScaleTest,
+    ::testing::Values(Fractional_Scale{120, 1.25}, Fractional_Scale{144, 1.5},
+                      Fractional_Scale{168, 1.75}),
+    [](const ::testing::TestParamInfo<Fractional_Scale>& info) {
+      return std::to_string(info.param.dpi) + "dpi";
+    });
+
 }  // namespace
