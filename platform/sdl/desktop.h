@@ -57,6 +57,8 @@ class Desktop {
   // a program that knows nothing of DPI. Full-screen windows, at the mode
   // they changed to, are not scaled.
   virtual double Scale() = 0;
+  // The desktop's text size as a scale, which message boxes follow.
+  virtual double Text_Scale() { return Scale(); }
   // Takes the screen at the mode (false when it could not be set), and lets
   // go of it, giving the desktop back as the user last set it. The last is
   // called from signal handlers too: it must be async-signal-safe.

@@ -74,9 +74,12 @@ Uint32 Box_Kind(UINT type) {
 }
 
 // SDL's box at scale 1, where it is the size of the rest of the desktop;
-// above 1, GTK's, which grows with the desktop as SDL's cannot.
+// above 1, GTK's, which grows with the desktop as SDL's cannot. The text
+// size counts as well as the window scale: a desktop with large text and
+// unscaled windows asks for large text in boxes too.
 int Show_Box(const SDL_MessageBoxData& box, int* answer) {
-  if (sdl_backend::The_Desktop().Scale() > 1) {
+  sdl_backend::Desktop& desktop = sdl_backend::The_Desktop();
+  if (desktop.Scale() > 1 || desktop.Text_Scale() > 1) {
     const char* why_not = "";
     if (const std::optional<int> gtk_answer =
             sdl_backend::Show_Gtk_Box(box, &why_not)) {

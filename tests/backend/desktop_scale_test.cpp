@@ -173,4 +173,54 @@ INSTANTIATE_TEST_SUITE_P(Sources, DesktopScaleTest,
                            return std::string(info.param.name);
                          });
 
+// The text size is told apart from the window scale: GNOME's large text
+// scales no window, and a window scale alone makes no text larger.
+TEST(DesktopTextScaleTest, IsTheDesktopsDpiWhateverTheWindowScale) {
+  const Scale_Case cases[] = {
+      {"gnome_large_text",
+       {std::nullopt,
+        Settings({Integer("Gdk/WindowScalingFactor", 1),
+                  Integer("Xft/DPI", 144 * 1024)}),
+        std::nullopt},
+       1.5},
+      {"xsettings_dpi_over_resources",
+       {std::nullopt, Settings({Integer("Xft/DPI", 120 * 1024)}),
+        "Xft.dpi:\t192\n"},
+       1.25},
+      {"resources_dpi", {std::nullopt, std::nullopt, "Xft.dpi:\t168\n"}, 1.75},
+      {"window_factor_alone",
+       {"2", Settings({Integer("Gdk/WindowScalingFactor", 2)}), std::nullopt},
+       1},
+      {"nothing_told", {}, 1},
+  };
+  for (const Scale_Case& c : cases)
+    EXPECT_EQ(sdl_backend::Text_Scale(c.sources), c.scale) << c.name;
+  // GNOME's large text leaves the window at 1.
+  EXPECT_EQ(sdl_backend::Desktop_Scale(cases[0].sources), 1);
+}
+
+// A scaled window never outgrows the room it is given: the largest scale
+// in quarters that fits, never more than asked, never below 1.
+TEST(ScaleThatFitsTest, IsTheLargestQuarterThatFits) {
+  struct Case {
+    double asked;
+    int width, height;
+    double scale;
+  };
+  const Case cases[] = {
+      {2, 1024, 768, 1.5},   // 1280 x 960 would hang off the monitor
+      {2, 2048, 1536, 2},    // room to spare
+      {2, 1280, 960, 2},     // exactly
+      {2, 1279, 960, 1.75},  // a pixel short
+      {1.75, 1920, 1040, 1.75},
+      {2, 1366, 740, 1.5},  // a laptop under a panel: the height decides
+      {1.5, 800, 600, 1.25},
+      {2, 600, 400, 1},  // too small even at 1: never below it
+      {1, 4096, 2160, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sdl_backend::Scale_That_Fits(c.asked, c.width, c.height), c.scale)
+        << c.asked << " in " << c.width << " x " << c.height;
+}
+
 }  // namespace

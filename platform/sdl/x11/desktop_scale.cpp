@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kBaseDpi = 96;
 constexpr int kLargestScale = 8;
+// The program's window, in its own pixels.
+constexpr double kProgramWidth = 640;
+constexpr double kProgramHeight = 480;
 // XSETTINGS gives Xft/DPI in 1024ths of a dot per inch.
 constexpr double kXsettingsDpiUnit = 1024;
 
@@ -174,6 +177,23 @@ double Desktop_Scale(const Scale_Sources& sources) {
     if (const auto dpi = Resource_Number(*sources.resources, "Xft.dpi"))
       if (const auto scale = Scale_Of_Dpi(*dpi)) return *scale;
   return 1;
+}
+
+double Text_Scale(const Scale_Sources& sources) {
+  if (sources.xsettings)
+    if (const auto dpi = Xsettings_Integer(*sources.xsettings, "Xft/DPI"))
+      if (const auto scale = Scale_Of_Dpi(*dpi / kXsettingsDpiUnit))
+        return *scale;
+  if (sources.resources)
+    if (const auto dpi = Resource_Number(*sources.resources, "Xft.dpi"))
+      if (const auto scale = Scale_Of_Dpi(*dpi)) return *scale;
+  return 1;
+}
+
+double Scale_That_Fits(double scale, int width, int height) {
+  const double room = std::min(width / kProgramWidth, height / kProgramHeight);
+  const double fitting = std::floor(room * 4) / 4;
+  return std::max(1.0, std::min(scale, fitting));
 }
 
 Scale_Sources Read_Scale_Sources(Display* display) {

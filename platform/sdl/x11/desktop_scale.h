@@ -27,6 +27,15 @@ struct Scale_Sources {
 // ratio to 96 in quarters, as Windows' own steps of 25 %, never below 1.
 double Desktop_Scale(const Scale_Sources& sources);
 
+// The desktop's text size, which its boxes follow, apart from the window
+// scale: XSETTINGS' Xft/DPI, else Xft.dpi in the X resources, as a scale in
+// quarters; else 1. GNOME's large text sets only this.
+double Text_Scale(const Scale_Sources& sources);
+
+// The largest scale in quarters, no more than this one, at which the
+// program's 640 x 480 fits in width x height; never below 1.
+double Scale_That_Fits(double scale, int width, int height);
+
 // An integer setting of XSETTINGS' bytes; empty where the bytes are not
 // whole or do not hold it.
 std::optional<int> Xsettings_Integer(const std::vector<unsigned char>& bytes,

@@ -42,6 +42,8 @@ bool X_Window_Of(SDL_Window* window, _XDisplay** display,
 // monitor at the screen's origin where none is marked primary. Windows'
 // screen coordinates start at its top-left corner.
 Screen_Rect Primary_Monitor();
+// What panels and docks leave of it (work_area.cpp).
+Screen_Rect Primary_Work_Area();
 // SDL's index of the primary monitor's display.
 int Primary_Display_Index();
 

@@ -14,8 +14,12 @@ namespace {
 class X11_Desktop : public Desktop {
  public:
   void Start() override {
-    // Read once, as Windows reads a program's scale when it starts.
-    scale_ = Desktop_Scale(Read_Scale_Sources(X_Connection()));
+    // Read once, as Windows reads a program's scale when it starts. The
+    // window never outgrows what the primary monitor leaves it.
+    const Scale_Sources sources = Read_Scale_Sources(X_Connection());
+    const Screen_Rect room = Primary_Work_Area();
+    scale_ = Scale_That_Fits(Desktop_Scale(sources), room.width, room.height);
+    text_scale_ = sdl_backend::Text_Scale(sources);
     Prepare_For_Xwayland();
     Watch_X_Events();
     End_When_Display_Lost();
@@ -35,6 +39,7 @@ class X11_Desktop : public Desktop {
   // XWayland changes the mode for SDL's full-screen window alone.
   bool Mode_Comes_With_Fullscreen_Window() override { return On_Xwayland(); }
   double Scale() override { return scale_; }
+  double Text_Scale() override { return text_scale_; }
   bool Take_Screen_At(int width, int height) override {
     return sdl_backend::Take_Screen_At(width, height);
   }
@@ -143,6 +148,7 @@ class X11_Desktop : public Desktop {
   }
 
   double scale_ = 1;
+  double text_scale_ = 1;
   Scaled_Pointer_Axis pointer_x_, pointer_y_;
   struct Pointer_Read {
     int root_x, root_y;

@@ -335,4 +335,73 @@ INSTANTIATE_TEST_SUITE_P(
       return std::to_string(info.param.dpi) + "dpi";
     });
 
+// The text size and the window scale kept apart. GNOME's large text
+// (Xft/DPI 144, no window scale) gives boxes of text at 144 dpi, which
+// SDL's box cannot draw, and a window at 640 x 480.
+class TextScaleTest : public e2e::Viewer_Fixture {
+ protected:
+  void TearDown() override {
+    viewer_.reset();
+    settings_.reset();
+    if (display_) XCloseDisplay(display_);
+  }
+  Display* display_ = nullptr;
+  std::unique_ptr<harness::Child_Process> settings_;
+};
+
+TEST_F(TextScaleTest, LargeTextMakesTheBoxesLargeAndLeavesTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start_Xvfb("2048x1536x24"));
+  display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(display_, nullptr);
+  const std::string config = testing::TempDir() + "quarnel-large-text.conf";
+  std::ofstream(config) << "Gdk/WindowScalingFactor 1\n"
+                        << "Xft/DPI " << 144 * 1024 << "\n";
+  settings_ = std::make_unique<harness::Child_Process>(
+      std::vector<std::string>{"xsettingsd", "-c", config});
+  const Atom selection = XInternAtom(display_, "_XSETTINGS_S0", False);
+  ASSERT_TRUE(e2e::Poll(5, [&] {
+    return XGetSelectionOwner(display_, selection) != None;
+  })) << "xsettingsd never took _XSETTINGS_S0";
+
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  ASSERT_TRUE(e2e::Poll(10, [&] { return e2e::Is_Viewable(*question_); }));
+  e2e::Sleep(0.3);
+  const auto box = e2e::Find_Window(e2e::kStartQuestion);
+  ASSERT_TRUE(box);
+  // At 96 dpi a line of a box's text is 9 to 14 pixels tall and a
+  // two-button box some 280 wide: here half as large again.
+  const int line = e2e::First_Text_Line_Height(e2e::Take_Screenshot(), *box);
+  EXPECT_GE(line, 14) << "the box's text is as at 96 dpi";
+  EXPECT_LE(line, 21);
+  EXPECT_GE(box->width, 420);
+  ASSERT_TRUE(e2e::Type_Key_In(*question_, "Escape")) << viewer_->Errors();
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  EXPECT_EQ(window_->width, 640);
+  EXPECT_EQ(window_->height, 480);
+}
+
+// A 1024 x 768 primary monitor beside another, at Xft.dpi 192: the window
+// at scale 2 would be 1280 x 960, larger than the monitor. It takes the
+// largest scale that fits, 1.5, and stays on the primary monitor.
+TEST_F(ScaledXorgTest, AScaledWindowNeverOutgrowsThePrimaryMonitor) {
+  Start_Xorg(harness::Xorg_Desktop::kRoomForTwoMonitors);
+  if (Stopped()) return;
+  ASSERT_EQ(std::system("xrandr --addmode DUMMY1 1024x768 && xrandr --output "
+                        "DUMMY1 --mode 1024x768 --pos 1024x0 && xrandr "
+                        "--output DUMMY0 --primary"),
+            0);
+  display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(display_, nullptr);
+  ASSERT_TRUE(Tell_Xft_Dpi_192()) << "xrdb failed";
+  ASSERT_NO_FATAL_FAILURE(
+      Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  EXPECT_EQ(window_->width, 960);
+  EXPECT_EQ(window_->height, 720);
+  EXPECT_GE(window_->x, 0);
+  EXPECT_GE(window_->y, 0);
+  EXPECT_LE(window_->x + window_->width, 1024);
+  EXPECT_LE(window_->y + window_->height, 768);
+}
+
 }  // namespace
