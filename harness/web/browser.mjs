@@ -81,16 +81,30 @@ const firefoxPrefs = {
   // so that full screen needs a user's gesture as it does for people.
 };
 
+// A machine whose pointer is a touch screen, as Firefox learns it from the
+// system: a coarse pointer that cannot hover, and ten touch points. Firefox
+// ESR has no per-page touch emulation (WebDriver BiDi's
+// emulation.setTouchOverride is unknown to it), so a touch screen is the
+// whole browser's.
+const firefoxTouchPrefs = {
+  'ui.primaryPointerCapabilities': 1,  // coarse, no hover
+  'ui.allPointerCapabilities': 1,
+  'dom.maxtouchpoints.testing.value': 10,
+};
+
 // Firefox talks over a WebSocket: puppeteer kills it when this process
 // exits or is interrupted, and firefox-child.sh has the kernel kill it
 // should this process die any other way.
-function launchFirefox({webgl}) {
+function launchFirefox({webgl, touch}) {
   return puppeteer.launch({
     browser: 'firefox',
     protocol: 'webDriverBiDi',
     executablePath: path.join(path.dirname(fileURLToPath(import.meta.url)), 'firefox-child.sh'),
     headless: true,
-    extraPrefsFirefox: {...firefoxPrefs, ...(webgl ? {} : {'webgl.disabled': true})},
+    extraPrefsFirefox: {
+      ...firefoxPrefs, ...(webgl ? {} : {'webgl.disabled': true}),
+      ...(touch ? firefoxTouchPrefs : {}),
+    },
     env: {
       ...process.env,
       QUARNEL_FIREFOX: process.env.QUARNEL_FIREFOX || '/usr/bin/firefox-esr',
@@ -99,10 +113,13 @@ function launchFirefox({webgl}) {
   });
 }
 
-export function launchBrowser({webgl = true, gl = 'lavapipe'} = {}) {
+// With touch, the browser's pointer is a touch screen, for pages opened
+// with touch: Chromium emulates one per page (Viewer.open's touch), Firefox
+// only for the whole browser (above).
+export function launchBrowser({webgl = true, gl = 'lavapipe', touch = false} = {}) {
   if (inFirefox) {
     if (gl !== 'lavapipe') throw new Error(`Firefox draws with llvmpipe alone, not ${gl}`);
-    return launchFirefox({webgl});
+    return launchFirefox({webgl, touch});
   }
   return launchChromium({webgl, gl});
 }
@@ -249,6 +266,29 @@ export class Viewer {
     }
     this.pointer = {x: this.pointer.x + dx, y: this.pointer.y + dy};
     await this.page.mouse.move(this.pointer.x, this.pointer.y);
+  }
+
+  // The mouse's wheel turned over a point, with Control held or not.
+  async wheel(x, y, deltaY, {control = false} = {}) {
+    if (inFirefox) {
+      await this.page.mouse.move(x, y);
+      if (control) await this.key('keyDown', 'Control', 'ControlLeft');
+      await this.page.mouse.wheel({deltaY});
+      if (control) await this.key('keyUp', 'Control', 'ControlLeft');
+      return;
+    }
+    await this.#chromiumContexts();
+    await this.cdp.send('Input.dispatchMouseEvent', {
+      type: 'mouseWheel', x, y, deltaX: 0, deltaY, modifiers: control ? 2 : 0,
+    });
+  }
+
+  // Chromium: a touchpad's pinch about a point, as the browser's own
+  // gesture, growing the page by the factor where nothing stops it.
+  async touchpadPinch(x, y, scaleFactor) {
+    if (!inChromium) throw new Error('a touchpad pinch is sent to Chromium alone');
+    await this.#chromiumContexts();
+    await this.cdp.send('Input.synthesizePinchGesture', {x, y, scaleFactor, gestureSourceType: 'mouse'});
   }
 
   async clickAt(x, y) {

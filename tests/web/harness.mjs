@@ -61,6 +61,32 @@ export function violetPixels(picture) {
   return count;
 }
 
+// Where the sphere's violet is in a picture: how many pixels, and their
+// mean column.
+export function violetCentre(picture) {
+  let count = 0, columns = 0;
+  for (let y = 0; y < picture.height; y++)
+    for (let x = 0; x < picture.width; x++) {
+      const at = 3 * (y * picture.width + x);
+      if (picture.rgb[at] > 200 && picture.rgb[at + 1] < 50 && picture.rgb[at + 2] > 200) {
+        count++;
+        columns += x;
+      }
+    }
+  return {count, column: count ? columns / count : NaN};
+}
+
+// A picture of the view's box, sampled back to the program's 640 x 480.
+export function sampledTo640x480(shot, box) {
+  const scale = Math.min(box.width / 640, box.height / 480);
+  const rgb = Buffer.alloc(640 * 480 * 3);
+  for (let y = 0; y < 480; y++)
+    for (let x = 0; x < 640; x++)
+      rgb.set(pixel(shot, Math.floor(box.x + (x + 0.5) * scale),
+                    Math.floor(box.y + (y + 0.5) * scale)), 3 * (y * 640 + x));
+  return {width: 640, height: 480, rgb};
+}
+
 // The grid's lines along z nearest the eye (x = -10, -5, 5 and 10), which
 // reach from far ahead to behind the eye, in the start view (the eye 2.5
 // above the ground, looking level along -z; 45 degrees of field across 480

@@ -8,8 +8,8 @@ import {describe, test} from 'node:test';
 
 import {inChromium, inFirefox, sleep, Viewer} from '../../harness/web/browser.mjs';
 import {
-  differingPixels, openAnswering, openWindowed, pixel, sceneCheck, sharedSession,
-  startFrame, violetPixels,
+  differingPixels, openAnswering, openWindowed, pixel, sampledTo640x480, sceneCheck,
+  sharedSession, startFrame, violetPixels,
 } from './harness.mjs';
 
 const questionText =
@@ -175,14 +175,8 @@ async function fullscreenPicture(viewer) {
   assert.deepEqual([shot.width, shot.height], [width, height]);
   const scale = Math.min(width / 640, height / 480);
   const left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
-  const rgb = Buffer.alloc(640 * 480 * 3);
-  for (let y = 0; y < 480; y++)
-    for (let x = 0; x < 640; x++) {
-      const [r, g, b] = pixel(shot, Math.floor(left + (x + 0.5) * scale),
-                              Math.floor(top + (y + 0.5) * scale));
-      rgb.set([r, g, b], 3 * (y * 640 + x));
-    }
-  return {width: 640, height: 480, rgb, shot, left, top};
+  const box = {x: left, y: top, width: 640 * scale, height: 480 * scale};
+  return {...sampledTo640x480(shot, box), shot, left, top};
 }
 
 describe('full screen', () => {
