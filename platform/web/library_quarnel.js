@@ -57,18 +57,20 @@ mergeInto(LibraryManager.library, {
     client: {width: 640, height: 480},
     viewport: null,
 
-    // The canvas on the page: the client area's size, or the page's width
-    // where that is less (its aspect kept); in full screen the largest box
-    // of that aspect on the screen. Its drawing buffer has a pixel for each
-    // of the screen's there, and the program's viewport is scaled to it, so
-    // the picture is drawn at the screen's own pixels.
+    // The canvas on the page: the client area's size, or the largest box of
+    // its aspect that the page's view holds where that is less (a phone's,
+    // either way up), so that nothing of it lies beyond the view; in full
+    // screen the largest such box on the screen. Its drawing buffer has a
+    // pixel for each of the screen's there, and the program's viewport is
+    // scaled to it, so the picture is drawn at the screen's own pixels.
     fit: function() {
       Quarnel.noteView();
       var canvas = Quarnel.canvas();
       var aspect = Quarnel.client.height / Quarnel.client.width;
       var full = document.fullscreenElement === Quarnel.screen();
+      var view = document.documentElement;
       var width = Math.floor(full ? Math.min(innerWidth, innerHeight / aspect)
-          : Math.min(Quarnel.client.width, document.documentElement.clientWidth));
+          : Math.min(Quarnel.client.width, view.clientWidth, view.clientHeight / aspect));
       canvas.style.width = width + 'px';
       canvas.style.height = width * aspect + 'px';
       // Full screen, centred: black bars where the screen's aspect differs.
@@ -165,6 +167,9 @@ mergeInto(LibraryManager.library, {
         Quarnel.queue(Quarnel.pageEvents.keyUp, key[0], key[1], key[2]);
       }
       Quarnel.held = {};
+      // A finger still down walks again once it moves.
+      Quarnel.stickHolders = {};
+      for (var id in Quarnel.touches) Quarnel.touches[id].walking = {};
     },
 
     // The focus as the page has it now, told to the program.
@@ -260,9 +265,11 @@ mergeInto(LibraryManager.library, {
     // Touch: a touch that starts in the canvas's left half is a stick whose
     // offset walks as W, A, S and D do; one in the right half looks around
     // as the mouse does, by its motion in CSS pixels. Touching the canvas
-    // gives it the focus.
+    // gives it the focus. Each finger is on its own: a stick's key is down
+    // while any stick holds it, and each stick shows its own ring.
     touched: false,
     touches: {},
+    stickHolders: {},  // by letter, how many sticks hold its key
     stickDeadZone: 12,  // CSS pixels the stick moves before it walks
     stickKeys: [['W', 0, -1], ['S', 0, 1], ['A', -1, 0], ['D', 1, 0]],
 
@@ -279,8 +286,8 @@ mergeInto(LibraryManager.library, {
         Quarnel.touches[touch.identifier] = {
           stick: stick, x0: touch.clientX, y0: touch.clientY,
           x: touch.clientX, y: touch.clientY, walking: {},
+          ring: stick ? Quarnel.ringAt(touch.clientX, touch.clientY) : null,
         };
-        if (stick) Quarnel.showStick(touch.clientX, touch.clientY);
       });
     },
 
@@ -302,39 +309,53 @@ mergeInto(LibraryManager.library, {
 
     onTouchEnd: function(event) {
       Array.prototype.forEach.call(event.changedTouches, function(touch) {
-        var held = Quarnel.touches[touch.identifier];
-        if (!held) return;
-        if (held.stick) {
-          Quarnel.steer(held, 0, 0);
-          Quarnel.showStick(null);
-        }
-        delete Quarnel.touches[touch.identifier];
+        Quarnel.lift(touch.identifier);
       });
     },
 
-    // The stick's keys, down while its offset points their way.
+    // A finger lifted: a stick lets go of its keys, and its ring goes.
+    lift: function(id) {
+      var held = Quarnel.touches[id];
+      if (!held) return;
+      if (held.stick) {
+        Quarnel.steer(held, 0, 0);
+        held.ring.remove();
+      }
+      delete Quarnel.touches[id];
+    },
+
+    // This stick's keys, held while its offset points their way.
     steer: function(held, dx, dy) {
       Quarnel.stickKeys.forEach(function(stickKey) {
         var letter = stickKey[0];
-        var along = dx * stickKey[1] + dy * stickKey[2];
-        var wanted = along > Quarnel.stickDeadZone;
+        var wanted = dx * stickKey[1] + dy * stickKey[2] > Quarnel.stickDeadZone;
         if (wanted === !!held.walking[letter]) return;
         held.walking[letter] = wanted;
-        var code = letter.charCodeAt(0);
-        if (wanted) Quarnel.held['touch' + letter] = [code, code, 1];
-        else delete Quarnel.held['touch' + letter];
-        Quarnel.queue(Quarnel.pageEvents[wanted ? 'keyDown' : 'keyUp'], code, code, 1);
+        Quarnel.holdStickKey(letter, wanted ? 1 : -1);
       });
     },
 
-    // A faint ring where the stick was put down, while it is held.
-    showStick: function(x, y) {
-      var ring = document.getElementById('stick');
-      ring.hidden = x === null;
-      if (x !== null) {
-        ring.style.left = x + 'px';
-        ring.style.top = y + 'px';
-      }
+    // One stick more or fewer holds the key: it goes down with the first and
+    // up with the last.
+    holdStickKey: function(letter, change) {
+      var before = Quarnel.stickHolders[letter] || 0;
+      var after = Math.max(before + change, 0);
+      Quarnel.stickHolders[letter] = after;
+      if ((before > 0) === (after > 0)) return;
+      var code = letter.charCodeAt(0);
+      if (after > 0) Quarnel.held['touch' + letter] = [code, code, 1];
+      else delete Quarnel.held['touch' + letter];
+      Quarnel.queue(Quarnel.pageEvents[after > 0 ? 'keyDown' : 'keyUp'], code, code, 1);
+    },
+
+    // A faint ring where a stick was put down, while it is held.
+    ringAt: function(x, y) {
+      var ring = document.createElement('div');
+      ring.className = 'stick';
+      ring.style.left = x + 'px';
+      ring.style.top = y + 'px';
+      document.body.appendChild(ring);
+      return ring;
     },
 
     noteView: function() {
@@ -343,6 +364,12 @@ mergeInto(LibraryManager.library, {
       if (Quarnel.view) Quarnel.viewChangedAt = performance.now();
       Quarnel.viewBefore = Quarnel.view;
       Quarnel.view = now;
+    },
+
+    // A touchpad's pinch comes as the wheel with Control, which would zoom
+    // the page as Control and the wheel do on a desktop.
+    onWheel: function(event) {
+      if (event.ctrlKey && !Quarnel.ended) event.preventDefault();
     },
 
     // Whether at most so many milliseconds have passed since a time noted.
@@ -369,12 +396,15 @@ mergeInto(LibraryManager.library, {
     start: function() {
       var canvas = Quarnel.canvas();
       Module.canvas = canvas;
+      // No gesture zooms, scrolls or pans the page while the viewer runs.
+      document.documentElement.classList.add('running');
       document.addEventListener('keydown', Quarnel.onKey, true);
       document.addEventListener('keyup', Quarnel.onKey, true);
       document.addEventListener('pointerlockchange', Quarnel.onPointerLockChange);
       document.addEventListener('fullscreenchange', Quarnel.onFullscreenChange);
       document.addEventListener('visibilitychange', Quarnel.onVisibilityChange);
       document.addEventListener('mousemove', Quarnel.onMouseMove);
+      document.addEventListener('wheel', Quarnel.onWheel, {passive: false});
       window.addEventListener('blur', Quarnel.onBlur);
       window.addEventListener('resize', Quarnel.fit);
       document.addEventListener('fullscreenchange', Quarnel.fit);
@@ -466,7 +496,10 @@ mergeInto(LibraryManager.library, {
       Quarnel.keepPointerUntil = 0;
       if (document.pointerLockElement) document.exitPointerLock();
       Quarnel.leaveFullscreen();
+      // The end page is an ordinary page: it zooms and scrolls as any does.
+      document.documentElement.classList.remove('running');
       Quarnel.canvas().hidden = true;
+      Object.keys(Quarnel.touches).forEach(Quarnel.lift);
       var ended = document.getElementById('ended');
       ended.hidden = false;
       ended.dataset.exitCode = exitCode;

@@ -1,16 +1,16 @@
 // The page as people meet it: keys and the focus across tabs and F1, the
 // question by keyboard, the end by keyboard, what a screen reader is told,
-// the page opened as a file, and a windowed page that fits.
+// the page opened as a file, a picture that fits any view, and no zoom.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {describe, test} from 'node:test';
 
-import {browserName, Viewer} from '../../harness/web/browser.mjs';
+import {browserName, inChromium, inFirefox, Viewer} from '../../harness/web/browser.mjs';
 import {
-  differingPixels, openAnswering, openWindowed, sceneCheck, sharedSession, siteDir,
-  startFrame, violetPixels,
+  differingPixels, openAnswering, openWindowed, sampledTo640x480, sceneCheck, sharedSession,
+  siteDir, startFrame, violetPixels,
 } from './harness.mjs';
 
 const session = sharedSession();
@@ -184,6 +184,87 @@ test('the windowed page fits a window of its size: nothing scrolls', async () =>
   assert.deepEqual(size, {width: 640, height: 480});
   assert.equal(differingPixels(await viewer.canvasPicture(), startFrame), 0);
   await viewer.close();
+});
+
+// A zoom from the desktop's gestures, each registered where the browser
+// under test has it: Firefox zooms the page with Control and the wheel (the
+// headless Chromium does not), and Chromium has a touchpad's pinch, which
+// comes to the page as the wheel with Control.
+describe('no desktop gesture zooms the page', () => {
+  const gestures = [
+    {name: 'Control and the wheel', in: inFirefox,
+     act: (viewer, x, y) => viewer.wheel(x, y, -500, {control: true})},
+    {name: 'a touchpad\'s pinch', in: inChromium,
+     act: (viewer, x, y) => viewer.touchpadPinch(x, y, 2)},
+  ];
+  for (const gesture of gestures.filter((g) => g.in)) {
+    test(`${gesture.name}, over the view and beside it`, async () => {
+      const viewer = await openWindowed(session);
+      const place = () => viewer.evaluate(() => ({
+        scale: visualViewport.scale, left: visualViewport.offsetLeft,
+        top: visualViewport.offsetTop, view: [innerWidth, innerHeight],
+      }));
+      for (const [x, y] of [[320, 240], [720, 540]]) {
+        await gesture.act(viewer, x, y);
+        await viewer.frames(3);
+        assert.deepEqual(await place(), {scale: 1, left: 0, top: 0, view: [800, 600]}, `at ${x}, ${y}`);
+      }
+      await viewer.close();
+    });
+  }
+});
+
+// The view's size and the canvas it gets: the largest 4:3 box in it, never
+// past the program's 640 x 480. Answered by a tap on a touch screen.
+describe('the picture fits the view, held either way: nothing scrolls', () => {
+  const cases = [
+    {name: 'a phone upright', width: 390, height: 844, touch: true, canvas: 390},
+    {name: 'a phone on its side', width: 844, height: 390, touch: true, canvas: 520},
+    {name: 'a small phone on its side', width: 667, height: 375, touch: true, canvas: 500},
+    {name: 'a tablet on its side', width: 1024, height: 768, touch: true, canvas: 640},
+    {name: 'a short window', width: 1000, height: 400, canvas: 533},
+    {name: 'a narrow window', width: 500, height: 700, canvas: 500},
+  ];
+  for (const c of cases) {
+    test(`${c.name}, ${c.width} x ${c.height}: a ${c.canvas} px wide picture`, async () => {
+      const view = {width: c.width, height: c.height, touch: c.touch ?? false};
+      const viewer = await Viewer.open(session.browser, session.server, view);
+      await viewer.waitForDialog();
+      await (c.touch ? viewer.tapButton('No') : viewer.clickButton('No'));
+      await viewer.waitForDialogToClose();
+      await viewer.frames(3);
+      const box = await viewer.box('#canvas');
+      assert.deepEqual([box.x, box.y, box.width], [0, 0, c.canvas]);
+      assert.ok(Math.abs(box.height - c.canvas * 3 / 4) < 0.05, `${box.height} px high`);
+      const page = await viewer.evaluate(() => [document.documentElement.scrollWidth,
+                                                document.documentElement.scrollHeight]);
+      assert.deepEqual(page, [c.width, c.height], 'the page is the view\'s size');
+      const shot = await viewer.screenshot({x: 0, y: 0, width: c.width, height: c.height});
+      const check = sceneCheck(sampledTo640x480(shot, box), [0, 2.5, 5], [0, 2.5, 0]);
+      assert.ok(check.ok, check.output);
+      await viewer.close();
+    });
+  }
+
+  test('a phone turned while the view shows: the picture fits each way', async () => {
+    const viewer = await Viewer.open(session.browser, session.server, {...cases[0]});
+    await viewer.waitForDialog();
+    await viewer.tapButton('No');
+    await viewer.waitForDialogToClose();
+    for (const c of [cases[1], cases[0]]) {
+      await viewer.page.setViewport({width: c.width, height: c.height, hasTouch: true, isMobile: true});
+      await viewer.waitFor((width) => document.getElementById('canvas').clientWidth === width, c.canvas);
+      await viewer.frames(3);
+      const page = await viewer.evaluate(() => [document.documentElement.scrollWidth,
+                                                document.documentElement.scrollHeight]);
+      assert.deepEqual(page, [c.width, c.height], `${c.name}: the page is the view's size`);
+      const box = await viewer.box('#canvas');
+      const shot = await viewer.screenshot({x: 0, y: 0, width: c.width, height: c.height});
+      const check = sceneCheck(sampledTo640x480(shot, box), [0, 2.5, 5], [0, 2.5, 0]);
+      assert.ok(check.ok, `${c.name}: ${check.output}`);
+    }
+    await viewer.close();
+  });
 });
 
 test('at a pixel ratio of 2 the picture is drawn at the screen\'s own pixels', async () => {
