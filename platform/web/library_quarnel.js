@@ -141,9 +141,18 @@ mergeInto(LibraryManager.library, {
     // Keys whose browser defaults (scrolling, help) the viewer takes.
     takenKeys: ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'F1', ' '],
 
+    // Tab too while the canvas holds the pointer, as a window keeps its keys:
+    // moving the focus would take the pointer from the view. Escape lets go
+    // of the pointer, and Tab then leaves as on any page.
+    takesKey: function(event) {
+      return Quarnel.takenKeys.indexOf(event.key) >= 0 ||
+             (event.key === 'Tab' && document.pointerLockElement === Quarnel.canvas());
+    },
+
     onKey: function(event) {
       if (Quarnel.dialogOpen || Quarnel.ended) return;
-      if (Quarnel.takenKeys.indexOf(event.key) >= 0) event.preventDefault();
+      if (Quarnel.takesKey(event)) event.preventDefault();
+      if (Quarnel.takesPointerBack(event)) Quarnel.onCanvasClick();
       var latin = Quarnel.typesLatin(event) ? 1 : 0;
       var key = [Quarnel.typedKey(event), Quarnel.placeKey(event), latin];
       var place = event.code || event.key;
@@ -157,6 +166,15 @@ mergeInto(LibraryManager.library, {
       var type = event.type === 'keydown' ? 'keyDown' : 'keyUp';
       Quarnel.queue(Quarnel.pageEvents[type], key[0], key[1],
                     latin | (event.repeat ? 2 : 0));
+    },
+
+    // Return or Space on the focused canvas, while it lacks the pointer, is
+    // the keyboard's click: the way back into the view without a mouse.
+    takesPointerBack: function(event) {
+      return event.type === 'keydown' && !event.repeat &&
+             (event.key === 'Enter' || event.key === ' ') &&
+             event.target === Quarnel.canvas() &&
+             document.pointerLockElement !== Quarnel.canvas();
     },
 
     // Every key held goes up, as the focus goes: coming back, nothing walks
@@ -435,9 +453,13 @@ mergeInto(LibraryManager.library, {
         var answer = function(place, gesture) {
           document.removeEventListener('keydown', onKey, true);
           document.removeEventListener('focusin', keepFocus, true);
+          document.removeEventListener('mousedown', clickBeside, true);
           dialog.hidden = true;
           Quarnel.dialogOpen = false;
-          document.activeElement.blur();
+          Quarnel.behindBox(false);
+          // The view takes the focus, so that Return or Space there takes
+          // the pointer where the answer could not (Escape is no gesture).
+          Quarnel.canvas().focus({preventScroll: true});
           // A question's answer goes on to the view: a click or a key asks
           // for the pointer with it.
           if (gesture && buttons === 2) Quarnel.askForPointer();
@@ -461,9 +483,13 @@ mergeInto(LibraryManager.library, {
           event.preventDefault();
           event.stopPropagation();
         };
-        // The focus stays in the box while it waits.
+        // The focus stays in the box while it waits, a click beside it
+        // included.
         var keepFocus = function(event) {
           if (!dialog.contains(event.target)) row.firstChild.focus();
+        };
+        var clickBeside = function(event) {
+          if (!dialog.contains(event.target)) event.preventDefault();
         };
         labels.forEach(function(label, place) {
           var button = document.createElement('button');
@@ -481,10 +507,21 @@ mergeInto(LibraryManager.library, {
         // a canvas holding it would take the clicks meant for the buttons.
         if (document.pointerLockElement) document.exitPointerLock();
         Quarnel.dialogOpen = true;
+        Quarnel.behindBox(true);
         dialog.hidden = false;
         document.addEventListener('keydown', onKey, true);
         document.addEventListener('focusin', keepFocus, true);
+        document.addEventListener('mousedown', clickBeside, true);
         row.firstChild.focus();
+      });
+    },
+
+    // The page behind a box is out of reach, and out of a screen reader's
+    // hearing, while the box waits; but for the live region, which must be
+    // heard all along to be heard when the end comes.
+    behindBox: function(inert) {
+      Array.prototype.forEach.call(document.body.children, function(element) {
+        if (element.id !== 'dialog' && element.id !== 'status') element.inert = inert;
       });
     },
 

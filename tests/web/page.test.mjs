@@ -1,6 +1,7 @@
 // The page as people meet it: keys and the focus across tabs and F1, the
-// question by keyboard, the end by keyboard, what a screen reader is told,
-// the page opened as a file, a picture that fits any view, and no zoom.
+// question by keyboard, the way back into the view by keyboard, the end by
+// keyboard, the page behind a box, what a screen reader is told, the page
+// opened as a file, and a picture that fits any view.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -124,17 +125,102 @@ describe('the end by keyboard', () => {
   }
 });
 
+// Whether W walks: held, the sphere grows.
+async function walksOnW(viewer) {
+  const before = violetPixels(await viewer.canvasPicture());
+  await viewer.key('keyDown', 'w', 'KeyW', 'w');
+  await viewer.frames(10);
+  await viewer.key('keyUp', 'w', 'KeyW');
+  const after = violetPixels(await viewer.canvasPicture());
+  return after > before * 1.05;
+}
+
+const viewFocused = (viewer) =>
+  viewer.evaluate(() => document.activeElement?.id === 'canvas' && document.hasFocus());
+
+test('Tab while the view holds the pointer keeps it: W walks on', async () => {
+  const viewer = await openWindowed(session);
+  await viewer.press('Tab');
+  await viewer.frames(3);
+  assert.ok(await viewer.holdsPointer(), 'the view holds the pointer');
+  assert.ok(await viewFocused(viewer), 'the view has the focus');
+  assert.ok(await walksOnW(viewer), 'W walks');
+  await viewer.close();
+});
+
+describe('the way back into the view by keyboard', () => {
+  // How the view lost the pointer, or never had it, and the key that takes
+  // it back.
+  const cases = [
+    {name: 'No answered by Escape, Return on the view', answer: 'Escape', take: ['Enter', 'Enter', '\r']},
+    {name: 'No answered by Escape, Space on the view', answer: 'Escape', take: [' ', 'Space', ' ']},
+    // As on Escape, a switch of tabs or a click outside: Escape itself
+    // reaches the page in a driven browser, which ends the viewer.
+    {name: 'the pointer taken back by the browser, Return on the view',
+     lose: (viewer) => viewer.evaluateWithoutGesture('document.exitPointerLock()'),
+     take: ['Enter', 'Enter', '\r']},
+    {name: 'full screen left through the browser, Return on the view', answer: 'Yes',
+     lose: (viewer) => viewer.evaluateWithoutGesture('document.exitFullscreen()'),
+     take: ['Enter', 'Enter', '\r'], fullscreen: true},
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      let viewer;
+      if (c.answer === 'Escape') {
+        viewer = await Viewer.open(session.browser, session.server);
+        await viewer.waitForDialog();
+        await viewer.press('Escape');
+        await viewer.waitForDialogToClose();
+        await viewer.frames(3);
+      } else {
+        viewer = await openAnswering(session, c.answer ?? 'No');
+        await c.lose(viewer);
+        await viewer.waitFor(() => !document.pointerLockElement);
+      }
+      assert.ok(await viewFocused(viewer), 'the view has the focus');
+      assert.equal(await walksOnW(viewer), false, 'W does not walk without the pointer');
+      await viewer.press(...c.take);
+      await viewer.waitFor(() => document.pointerLockElement?.id === 'canvas');
+      if (c.fullscreen) await viewer.waitFor(() => document.fullscreenElement?.id === 'screen');
+      await viewer.frames(3);
+      assert.ok(await walksOnW(viewer), 'W walks');
+      await viewer.close();
+    });
+  }
+});
+
+test('behind a box the page is inert: a click on the view is no one\'s, the focus stays in the box', async () => {
+  const viewer = await Viewer.open(session.browser, session.server);
+  await viewer.waitForDialog();
+  await viewer.evaluate(() => {
+    window.clickedOn = [];
+    document.addEventListener('mousedown', (event) => window.clickedOn.push(event.target.id), true);
+  });
+  // The view's corner, beside the box.
+  await viewer.clickAt(30, 30);
+  assert.equal(await focusedButton(viewer), 'Yes');
+  await viewer.clickButton('No');
+  await viewer.waitForDialogToClose();
+  await viewer.clickAt(30, 30);
+  assert.deepEqual(await viewer.evaluate(() => window.clickedOn.filter((id) => id !== '')),
+                   ['canvas'], 'the first click reached no element, the last the view');
+  await viewer.close();
+});
+
 // Chromium gives its accessibility tree; Firefox's remote protocol does not.
 if (browserName === 'chromium') {
-  test('a screen reader hears the view, the question and the end', async () => {
+  test('a screen reader hears the question alone, then the view, then the end', async () => {
     const viewer = await Viewer.open(session.browser, session.server);
     await viewer.waitForDialog();
-    const tree = await viewer.page.accessibility.snapshot({interestingOnly: true});
-    const nodes = [];
-    const walk = (node) => { nodes.push(node); (node.children || []).forEach(walk); };
-    walk(tree);
-    const canvas = nodes.find((node) => node.role === 'image');
-    assert.match(canvas?.name ?? '', /^Quarnel's view/);
+    const heard = async () => {
+      const nodes = [];
+      const walk = (node) => { nodes.push(node); (node.children || []).forEach(walk); };
+      walk(await viewer.page.accessibility.snapshot({interestingOnly: true}));
+      return nodes;
+    };
+    let nodes = await heard();
+    // A modal box: the page behind it is out of the tree.
+    assert.equal(nodes.find((node) => node.role === 'image'), undefined, 'the view behind the box');
     const dialog = nodes.find((node) => node.role === 'alertdialog');
     assert.equal(dialog?.name, 'Start FullScreen?');
     assert.match(dialog?.description ?? '', /Would You Like To Run In Fullscreen Mode\?/);
@@ -147,6 +233,10 @@ if (browserName === 'chromium') {
 
     await viewer.press('Escape');
     await viewer.waitForDialogToClose();
+    nodes = await heard();
+    const view = nodes.find((node) => node.role === 'image');
+    assert.match(view?.name ?? '', /^Quarnel's view/);
+    assert.equal(view?.focused, true, 'the view has the focus');
     await viewer.press('Escape');
     await viewer.waitFor(() => !document.getElementById('ended').hidden);
     assert.equal(await viewer.evaluate(() => document.querySelector('[role="status"]').textContent),
