@@ -5,7 +5,12 @@
 // page to the start question, and the frames per second under
 // requestAnimationFrame and the main thread's CPU time per frame, three
 // ways: windowed at a device pixel ratio of 1, windowed at 2 (a 1280 x 960
-// drawing buffer), and full screen in a 1920 x 1080 view. Without
+// drawing buffer), and full screen in a 1920 x 1080 view; with each, the
+// mouse moves the page was sent. Headless Chromium, holding full screen
+// and the pointer lock together, floods the page with mouse moves of its
+// own and slows any page to a crawl: there the page's full screen is
+// measured with the pointer let go, and the flooded figure is given apart
+// as the browser's. Without
 // QUARNEL_BROWSER it measures each browser in a process of its own (the
 // browser driver, harness/web/browser.mjs, is one browser's) and writes both
 // to the JSON file, by browser.
@@ -144,15 +149,27 @@ function mostSince(earlier, now) {
 }
 
 // The ways the frames are measured: the view's size and device pixel
-// ratio, and the answer to the start question (Yes: full screen).
+// ratio, the answer to the start question (Yes: full screen), and whether
+// the pointer is let go once the page shows (letGo).
+const fullView = {width: 1920, height: 1080, ratio: 1};
 const ways = {
   windowed: {view: {width: 800, height: 600, ratio: 1}, answer: 'No'},
   windowed_ratio_2: {view: {width: 800, height: 600, ratio: 2}, answer: 'No'},
-  full_screen: {view: {width: 1920, height: 1080, ratio: 1}, answer: 'Yes'},
+  full_screen: {view: fullView, answer: 'Yes', letGo: !inFirefox},
+  ...(inFirefox ? {} : {full_screen_flooded_by_the_browser: {view: fullView, answer: 'Yes'}}),
 };
 
-async function frames(browser, server, {view, answer}) {
-  const viewer = await Viewer.open(browser, server, view);
+// Counts the mouse moves the page is sent, each one the browser coalesced
+// into an event too.
+function countMouseMoves() {
+  window.quarnelMouseMoves = 0;
+  addEventListener('pointermove', (event) => {
+    window.quarnelMouseMoves += Math.max(event.getCoalescedEvents?.().length ?? 1, 1);
+  }, true);
+}
+
+async function frames(browser, server, {view, answer, letGo}) {
+  const viewer = await Viewer.open(browser, server, {...view, prepare: countMouseMoves});
   await viewer.waitForDialog();
   await viewer.clickButton(answer);  // a click: full screen needs one
   await viewer.waitForDialogToClose();
@@ -166,10 +183,17 @@ async function frames(browser, server, {view, answer}) {
     await viewer.waitFor((w, h) => document.fullscreenElement &&
         innerWidth === w && innerHeight === h, width, height);
   }
+  if (letGo) {
+    // As the browser takes the pointer back: the viewer draws on, turning
+    // nothing.
+    await viewer.evaluateWithoutGesture('document.exitPointerLock()');
+    await viewer.waitFor(() => !document.pointerLockElement);
+  }
   await sleep(1000);  // past the first frames
   const shown = await viewer.evaluate(() => {
     const canvas = document.getElementById('canvas');
     return {full_screen: document.fullscreenElement !== null,
+            pointer_held: document.pointerLockElement !== null,
             screen: [screen.width, screen.height], view: [innerWidth, innerHeight],
             device_pixel_ratio: devicePixelRatio,
             drawing_buffer: [canvas.width, canvas.height]};
@@ -178,6 +202,7 @@ async function frames(browser, server, {view, answer}) {
     throw new Error(`answered ${answer}, the page is ${shown.full_screen ? '' : 'not '}full screen`);
   if (!inFirefox) await viewer.cdp.send('Performance.enable');
   const read = async (earlier) => ({frames: await viewer.framesAsked(),
+                                    moves: await viewer.evaluate(() => window.quarnelMouseMoves),
                                     busy: await busy(viewer, earlier?.busy),
                                     threads: contentMainThreads(),
                                     at: performance.now() / 1000});
@@ -188,7 +213,8 @@ async function frames(browser, server, {view, answer}) {
   const count = last.frames - first.frames;
   const spent = inFirefox ? last.busy : last.busy - first.busy;
   const figures = {...shown, fps: count / (last.at - first.at),
-                   main_thread_cpu_ms_per_frame: (1000 * spent) / count};
+                   main_thread_cpu_ms_per_frame: (1000 * spent) / count,
+                   mouse_moves_per_second: (last.moves - first.moves) / (last.at - first.at)};
   // Chromium's TaskDuration is the time its tasks took, waits within them
   // too: beside it, the CPU time Linux counts for the renderer's main thread.
   if (!inFirefox)
@@ -227,8 +253,9 @@ try {
   console.log(`| received on a first load, bodies | ${kb(wire.body_bytes)} (${kb(wire.transfer_bytes)} with headers; ${Object.keys(wire.files).join(', ')}) | |`);
   console.log(`| load to the question | ${results.load_to_question_ms.median.toFixed(0)} ms (min ${results.load_to_question_ms.min.toFixed(0)}, max ${results.load_to_question_ms.max.toFixed(0)}, ${loads} loads) | within 1 s |`);
   for (const [name, loop] of Object.entries(loops)) {
-    const where = `${name.replace(/_/g, ' ')}, view ${size(loop.view)} at ratio ${loop.device_pixel_ratio}, drawing ${size(loop.drawing_buffer)}`;
-    console.log(`| frames per second, ${where} | ${loop.fps.toFixed(1)} | the display's rate |`);
+    const where = `${name.replace(/_/g, ' ')}, view ${size(loop.view)} at ratio ${loop.device_pixel_ratio}, drawing ${size(loop.drawing_buffer)}, pointer ${loop.pointer_held ? 'held' : 'let go'}`;
+    const aim = name.includes('flooded') ? 'none: the browser\'s figure, not the page\'s' : 'the display\'s rate';
+    console.log(`| frames per second, ${where} | ${loop.fps.toFixed(1)} (mouse moves sent: ${loop.mouse_moves_per_second.toFixed(0)} a second) | ${aim} |`);
     const linux = loop.renderer_main_thread_linux_cpu_ms_per_frame;
     const also = linux === undefined ? '' : ` (CPU time Linux counts: ${linux.toFixed(2)} ms)`;
     console.log(`| main-thread CPU per frame, ${where} | ${loop.main_thread_cpu_ms_per_frame.toFixed(2)} ms${also} | under 2 ms |`);
