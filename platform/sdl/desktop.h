@@ -21,6 +21,13 @@ struct Screen_Rect {
   int x, y, width, height;
 };
 
+// What the desktop does for a message box while it is up; it stops when
+// the watch goes.
+class Box_Watch {
+ public:
+  virtual ~Box_Watch() = default;
+};
+
 // Why the backend would have the desktop give a window the keyboard: where
 // no window manager does, a window clicked, or one left without the focus
 // by a window manager that has gone.
@@ -59,6 +66,11 @@ class Desktop {
   virtual double Scale() = 0;
   // The desktop's text size as a scale, which message boxes follow.
   virtual double Text_Scale() { return Scale(); }
+  // Does for a message box with this caption what the desktop must while
+  // it is up, until the watch goes; none where nothing is to be done.
+  virtual std::unique_ptr<Box_Watch> Watch_Box(const char* /*caption*/) {
+    return nullptr;
+  }
   // Takes the screen at the mode (false when it could not be set), and lets
   // go of it, giving the desktop back as the user last set it. The last is
   // called from signal handlers too: it must be async-signal-safe.

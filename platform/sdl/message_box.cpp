@@ -122,6 +122,7 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   {
     const Default_Signal_Handling signals_end_the_program;
     const Box_Child_Ends_With_Program no_orphan;
+    const auto watch = sdl_backend::The_Desktop().Watch_Box(box.title);
     shown = Show_Box(box, &answer);
   }
   if (shown == 0) {

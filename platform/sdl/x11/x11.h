@@ -42,6 +42,10 @@ bool X_Window_Of(SDL_Window* window, _XDisplay** display,
 // monitor at the screen's origin where none is marked primary. Windows'
 // screen coordinates start at its top-left corner.
 Screen_Rect Primary_Monitor();
+// Without a window manager, gives the message box with this caption the
+// keyboard once it is shown, until the watch goes (box_focus.cpp); none
+// where a window manager does so.
+std::unique_ptr<Box_Watch> Give_Box_The_Focus(const char* caption);
 // What panels and docks leave of it (work_area.cpp).
 Screen_Rect Primary_Work_Area();
 // SDL's index of the primary monitor's display.

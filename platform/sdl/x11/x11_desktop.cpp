@@ -40,6 +40,9 @@ class X11_Desktop : public Desktop {
   bool Mode_Comes_With_Fullscreen_Window() override { return On_Xwayland(); }
   double Scale() override { return scale_; }
   double Text_Scale() override { return text_scale_; }
+  std::unique_ptr<Box_Watch> Watch_Box(const char* caption) override {
+    return Give_Box_The_Focus(caption);
+  }
   bool Take_Screen_At(int width, int height) override {
     return sdl_backend::Take_Screen_At(width, height);
   }

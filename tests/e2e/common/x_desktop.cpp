@@ -114,7 +114,23 @@ bool Xdotool(const std::string& arguments) {
          0;
 }
 
+namespace {
+
+// Whether the window has the keyboard's focus now.
+bool Has_Keyboard(const Window_Info& window) {
+  std::string focus = harness::Output_Of("xdotool getwindowfocus -f");
+  while (!focus.empty() && std::isspace(focus.back())) focus.pop_back();
+  return focus == std::to_string(window.id);
+}
+
+}  // namespace
+
 bool Press_Key_In(const Window_Info& window, const std::string& key) {
+  // xdotool sends a key to a window through XTEST while the window has the
+  // focus, and as a sent event while it has not: a press and a release
+  // sent each its own way make no keystroke. Where the window is given the
+  // focus as it is shown, that comes first (half a second at most).
+  Poll(0.5, [&] { return Is_Viewable(window) && Has_Keyboard(window); });
   // Down and up apart: a message box can be answered, and its window
   // destroyed, as soon as the key goes down (Wine 10's is), and the key's
   // release then finds no window. That is the box answered; a press that
@@ -128,12 +144,7 @@ bool Press_Key_In(const Window_Info& window, const std::string& key) {
 
 bool Type_Key_In(const Window_Info& window, const std::string& key,
                  double seconds) {
-  const std::string id = std::to_string(window.id);
-  const bool focused = Poll(seconds, [&] {
-    std::string focus = harness::Output_Of("xdotool getwindowfocus -f");
-    while (!focus.empty() && std::isspace(focus.back())) focus.pop_back();
-    return focus == id;
-  });
+  const bool focused = Poll(seconds, [&] { return Has_Keyboard(window); });
   return focused && Xdotool("key " + key);
 }
 

@@ -209,6 +209,24 @@ TEST_F(ViewerTest, ClosingABoxAnswersItCautiously) {
   EXPECT_EQ(viewer_->Errors(), "");
 }
 
+// Without a window manager each box takes the keyboard, as the viewer's
+// window does: keys typed with the pointer away from the box answer it,
+// and the viewer's window has them next.
+TEST_F(ViewerTest, WithoutAWindowManagerTheBoxesTakeTheKeyboard) {
+  Start_Xvfb("1024x768x24");  // offers no 640 x 480 mode
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  ASSERT_TRUE(e2e::Xdotool("mousemove 5 5"));
+  ASSERT_TRUE(e2e::Type_Key_In(*question_, "Return"))  // Yes: refused
+      << "the question never had the keyboard";
+  const auto fallback = Wait_For_Window("OPENGL");
+  ASSERT_TRUE(fallback) << viewer_->Errors();
+  ASSERT_TRUE(e2e::Type_Key_In(*fallback, "Return"))  // Yes: windowed
+      << "the second question never had the keyboard";
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  ASSERT_TRUE(e2e::Xdotool("key Escape"));
+  Expect_Exit_Code(0);
+}
+
 TEST_F(ViewerTest, RefusedFullscreenModeAsksWhetherToRunWindowed) {
   struct Case {
     const char* name;
