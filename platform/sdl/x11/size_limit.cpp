@@ -13,19 +13,19 @@
 
 namespace {
 
-// The bounds of all displays together: the desktop that windows live on.
+// The X screen, which every monitor lies on: the desktop that windows live
+// on. Asked of the server, since its size follows every mode change,
+// whoever makes it, while SDL keeps the monitors as it last set or found
+// them.
 SDL_Rect Desktop_Bounds() {
-  SDL_Rect desktop = {0, 0, 0, 0};
-  const int count = SDL_GetNumVideoDisplays();
-  for (int i = 0; i < count; ++i) {
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-    if (desktop.w == 0)
-      desktop = bounds;
-    else
-      SDL_UnionRect(&desktop, &bounds, &desktop);
-  }
-  return desktop;
+  Display* display = sdl_backend::X_Connection();
+  Window root;
+  int x, y;
+  unsigned int width = 0, height = 0, border, depth;
+  if (!display || !XGetGeometry(display, DefaultRootWindow(display), &root, &x,
+                                &y, &width, &height, &border, &depth))
+    return {0, 0, 0, 0};
+  return {0, 0, static_cast<int>(width), static_cast<int>(height)};
 }
 
 // Another client's resize, redirected to us: granted within the limit. It
