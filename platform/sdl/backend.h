@@ -149,6 +149,10 @@ void Report_Refusal(const char* win32_call, const char* refused,
 // attributes and the display mode asked for full-screen windows; a refusal
 // is reported as win32_call's.
 bool Make_Sdl_Window(HWND window, const char* win32_call);
+// Makes it anew as it is, shown if it was, with the GL context that was
+// current on it current on the new one; the old one goes only once the new
+// one is made. For what X sets only as a window is made.
+bool Remake_Sdl_Window(HWND window, const char* win32_call);
 // Makes the SDL window unless the window has one already.
 bool Ensure_Sdl_Window(HWND window, const char* win32_call);
 

@@ -91,6 +91,9 @@ class Desktop {
 
   // The keyboard focus, asked for a window by SetFocus.
   virtual void Ask_For_Focus(HWND window) = 0;
+  // A loss of the keyboard focus that the desktop undoes at once, asking
+  // for the focus again, so that the program never hears of it.
+  virtual bool Undoes_Focus_Loss(HWND window) = 0;
   // Gives a window the focus where no window manager does.
   virtual void Take_Focus_Without_Window_Manager(HWND window,
                                                  Focus_Taking when) = 0;

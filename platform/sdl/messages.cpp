@@ -126,6 +126,9 @@ void Pass_On_Withheld_Releases() {
 void Translate_Window_Event(const SDL_WindowEvent& event) {
   const HWND window = sdl_backend::Find_Window_By_Sdl_Id(event.windowID);
   if (!window) return;
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+      sdl_backend::The_Desktop().Undoes_Focus_Loss(window))
+    return;
   // X tells of focus changes during another program's grab too (a window
   // manager may focus the window then): the window gets the focus once the
   // grab ends. A real loss of the focus ends the grab's hold on it.

@@ -64,6 +64,7 @@ class Sdl_Desktop : public Desktop {
   void Ask_For_Focus(HWND window) override {
     if (window->sdl_window) SDL_SetWindowInputFocus(window->sdl_window);
   }
+  bool Undoes_Focus_Loss(HWND) override { return false; }
   void Take_Focus_Without_Window_Manager(HWND, Focus_Taking) override {}
   std::optional<Grab_Change> Grab_Change_Of(const SDL_SysWMEvent&) override {
     return std::nullopt;

@@ -52,12 +52,10 @@ double Scale_For(Uint32 flags, const SDL_DisplayMode* mode) {
   return Covers_Monitor(flags, mode) ? 1 : The_Desktop().Scale();
 }
 
-}  // namespace
-
-bool Make_Sdl_Window(HWND window, const char* win32_call) {
+// An SDL window for the window as it is now, hidden, with the current GL
+// attributes; null, with the refusal reported, where SDL makes none.
+SDL_Window* New_Sdl_Window(HWND window, const char* win32_call) {
   Desktop& desktop = The_Desktop();
-  if (window->sdl_window) desktop.Destroy_Sdl_Window(window->sdl_window);
-  window->sdl_window = nullptr;
   const SDL_DisplayMode* mode = Fullscreen_Mode();
   window->fullscreen = Covers_Monitor(window->sdl_flags, mode);
   window->scale = Scale_For(window->sdl_flags, mode);
@@ -73,20 +71,54 @@ bool Make_Sdl_Window(HWND window, const char* win32_call) {
   // fills the monitor it is placed on, which is so the primary one.
   const Screen_Rect primary = desktop.Primary_Monitor();
   const double scale = window->scale;
-  window->sdl_window = SDL_CreateWindow(
+  SDL_Window* made = SDL_CreateWindow(
       window->title.c_str(), primary.x + Desktop_Pixels(window->x, scale),
       primary.y + Desktop_Pixels(window->y, scale),
       Desktop_Pixels(window->width, scale),
       Desktop_Pixels(window->height, scale), flags);
-  if (!window->sdl_window) {
+  if (!made) {
     Report_Refusal(win32_call, "SDL_CreateWindow", SDL_GetError());
-    return false;
+    return nullptr;
   }
-  if (sdl_fullscreen && SDL_SetWindowDisplayMode(window->sdl_window, mode) != 0)
+  if (sdl_fullscreen && SDL_SetWindowDisplayMode(made, mode) != 0)
     Report_Refusal(win32_call, "SDL_SetWindowDisplayMode", SDL_GetError());
+  return made;
+}
+
+void Tell_Desktop_Window_Made(HWND window) {
   const WNDCLASSA* window_class = win32_model::Find_Class(window->class_name);
-  desktop.Window_Made(window,
-                      window_class && window_class->hIcon == App_Icon_Handle());
+  The_Desktop().Window_Made(
+      window, window_class && window_class->hIcon == App_Icon_Handle());
+}
+
+}  // namespace
+
+bool Make_Sdl_Window(HWND window, const char* win32_call) {
+  if (window->sdl_window) The_Desktop().Destroy_Sdl_Window(window->sdl_window);
+  window->sdl_window = New_Sdl_Window(window, win32_call);
+  if (!window->sdl_window) return false;
+  Tell_Desktop_Window_Made(window);
+  return true;
+}
+
+bool Remake_Sdl_Window(HWND window, const char* win32_call) {
+  SDL_Window* old = window->sdl_window;
+  SDL_Window* made = New_Sdl_Window(window, win32_call);
+  if (!made) return false;
+  // The context current on the old window goes on on the new one, which
+  // has the same GL attributes. Taken first: destroying the window it is
+  // current on would leave no context current.
+  SDL_GLContext context = old && SDL_GL_GetCurrentWindow() == old
+                              ? SDL_GL_GetCurrentContext()
+                              : nullptr;
+  window->sdl_window = made;
+  Tell_Desktop_Window_Made(window);
+  if (context && SDL_GL_MakeCurrent(made, context) != 0)
+    Report_Refusal(win32_call, "SDL_GL_MakeCurrent", SDL_GetError());
+  if (!old) return true;
+  // Shown before the old one goes, so that nothing shows between them.
+  if (SDL_GetWindowFlags(old) & SDL_WINDOW_SHOWN) SDL_ShowWindow(made);
+  The_Desktop().Destroy_Sdl_Window(old);
   return true;
 }
 

@@ -76,13 +76,27 @@ void Ask_For_Full_Screen(SDL_Window* window);
 // docks look for it (_NET_WM_ICON).
 void Show_App_Icon(SDL_Window* window);
 
+// Once a full-screen window is shown: where the window manager left it
+// anywhere but exactly over the primary monitor, makes it anew out of the
+// window manager's hands, over the monitor (unmanaged_fullscreen.cpp).
+void Cover_Primary_Monitor(HWND window);
+bool Is_Unmanaged_Fullscreen_Window(HWND window);
+// Such a window whose keyboard focus went to nobody takes it back; false
+// where it was not so.
+bool Take_Back_Focus_Left_To_Nobody(HWND window);
+// Such a window, having lost the focus to another program's window, or
+// clicked: what a window manager would do for a window it manages.
+void Follow_Focus_Out_Of_Window_Managers_Hands(HWND window, Focus_Taking when);
+
 // Whether a window manager runs now: one that follows the EWMH and has not
 // gone (x_window.cpp). The word on the root of one that has gone is taken
 // away: GLUT would end the program on it.
 bool Window_Manager_Runs(_XDisplay* display);
 // Where no window manager runs, nothing else gives the window the keyboard:
 // gives it the focus when it is clicked, or when it loses the focus to
-// nobody because the window manager it was shown under has gone.
+// nobody because the window manager it was shown under has gone. A
+// full-screen window out of the window manager's hands is followed as
+// above.
 void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when);
 
 // The keyboard focus, asked for a window by SetFocus or where no window

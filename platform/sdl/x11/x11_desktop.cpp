@@ -86,6 +86,9 @@ class X11_Desktop : public Desktop {
   void Ask_For_Focus(HWND window) override {
     sdl_backend::Ask_For_Focus(window);
   }
+  bool Undoes_Focus_Loss(HWND window) override {
+    return Take_Back_Focus_Left_To_Nobody(window);
+  }
   void Take_Focus_Without_Window_Manager(HWND window,
                                          Focus_Taking when) override {
     sdl_backend::Take_Focus_Without_Window_Manager(window, when);
@@ -112,6 +115,7 @@ class X11_Desktop : public Desktop {
     if (shows_app_icon) Show_App_Icon(window->sdl_window);
   }
   void Window_Shown(HWND window) override {
+    Cover_Primary_Monitor(window);
     if (_XDisplay* display = X_Connection())
       window->shown_under_window_manager = Window_Manager_Runs(display);
     Settle_Fullscreen_Window(window);

@@ -37,6 +37,26 @@ Window Named_Check_Window(Display* display, Window on, Atom check) {
   return named;
 }
 
+// Whether another client (a window manager) has the root's windows' map and
+// configure requests redirected to it: X refuses a second client that asks.
+// Asked with the server grabbed, so that no other client's request comes
+// to us while we hold the redirection a moment.
+bool Root_Redirected(Display* display, Window root) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, root, &attributes)) return false;
+  XSync(display, False);
+  x_error_seen = false;
+  const auto previous = XSetErrorHandler(Note_X_Error);
+  XSelectInput(display, root,
+               attributes.your_event_mask | SubstructureRedirectMask);
+  XSync(display, False);
+  const bool redirected = x_error_seen;
+  if (!redirected) XSelectInput(display, root, attributes.your_event_mask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return redirected;
+}
+
 // Whether X would give the window the focus now: the window and all its
 // ancestors mapped. Not an X window: SDL alone decides.
 bool Is_Viewable(SDL_Window* window) {
@@ -142,6 +162,9 @@ bool Window_Manager_Runs(Display* display) {
     runs = !x_error_seen && itself == named;
     if (x_error_seen) XDeleteProperty(display, root, check);
   }
+  // Not every window manager follows the EWMH (xmonad, as it comes, does
+  // not), but every one redirects the root's windows to itself.
+  if (!runs) runs = Root_Redirected(display, root);
   XUngrabServer(display);
   XFlush(display);
   return runs;
@@ -149,7 +172,12 @@ bool Window_Manager_Runs(Display* display) {
 
 void Take_Focus_Without_Window_Manager(HWND window, Focus_Taking when) {
   Display* display = X_Connection();
-  if (!display || !window->sdl_window || Window_Manager_Runs(display)) return;
+  if (!display || !window->sdl_window) return;
+  if (Is_Unmanaged_Fullscreen_Window(window)) {
+    Follow_Focus_Out_Of_Window_Managers_Hands(window, when);
+    return;
+  }
+  if (Window_Manager_Runs(display)) return;
   // A window manager that has gone leaves the keyboard to nobody. Where none
   // ever ran, nobody has it only between two windows: the next one shown
   // takes it.
