@@ -54,6 +54,11 @@ test_packages=(
   # frame and focus windows each their own way: openbox, fluxbox (which maps
   # a window before its frame) and i3 (which tiles)
   xserver-xorg-core xserver-xorg-video-dummy openbox fluxbox i3-wm
+  # test: window managers that each do something of their own to a
+  # full-screen window on two monitors: below its bar (awesome), no monitors
+  # known (herbstluftwm, matchbox), no EWMH and a border (xmonad), tiling
+  # (dwm, bspwm), a plain frame (evilwm)
+  awesome herbstluftwm matchbox-window-manager xmonad dwm bspwm evilwm
   # test: a Wayland desktop (weston, nested in Xvfb, with its XWayland)
   weston xwayland
   # test: Clang's libFuzzer and sanitizer runtimes (the release's own

@@ -15,10 +15,9 @@ namespace e2e {
 
 namespace {
 
-// A window manager that follows the EWMH names its check window on the root.
-bool Manages_The_Screen() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
+// A window manager that follows the EWMH names its check window on the root
+// once it is ready.
+bool Names_Itself(Display* display) {
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type;
   int format;
@@ -30,8 +29,45 @@ bool Manages_The_Screen() {
                          &data) == Success &&
       count == 1;
   if (data) XFree(data);
-  XCloseDisplay(display);
   return found;
+}
+
+bool refused = false;
+int Note_Refusal(Display*, XErrorEvent*) {
+  refused = true;
+  return 0;
+}
+
+// Every window manager has the root's windows' requests redirected to it,
+// which X grants one client alone: asking for it too is refused. Asked
+// with the server grabbed, so that no other client's window comes to us in
+// the moment we might hold it.
+bool Redirects_The_Root(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XGrabServer(display);
+  XSync(display, False);
+  refused = false;
+  const auto previous = XSetErrorHandler(Note_Refusal);
+  XSelectInput(display, root, SubstructureRedirectMask);
+  XSync(display, False);
+  const bool taken = refused;
+  XSelectInput(display, root, NoEventMask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XUngrabServer(display);
+  XSync(display, False);
+  return taken;
+}
+
+// Ready: named on the root, or, for one that follows no EWMH (xmonad),
+// redirecting the root's windows.
+bool Manages_The_Screen(bool follows_ewmh) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool ready =
+      follows_ewmh ? Names_Itself(display) : Redirects_The_Root(display);
+  XCloseDisplay(display);
+  return ready;
 }
 
 std::string Made_Home() {
@@ -64,6 +100,13 @@ void Write_Fluxbox_Init(const std::string& home, const std::string& more) {
       << more;
 }
 
+// herbstluftwm's stock autostart starts a panel: this one starts nothing,
+// and leaves every setting at herbstluftwm's own defaults.
+void Write_Herbstluftwm_Autostart(const std::string& path) {
+  std::ofstream(path) << "#!/bin/sh\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
 std::vector<std::string> Command_For(Window_Manager_Kind kind,
                                      const std::string& home) {
   if (home.empty()) return {"true"};  // no place for its files: not started
@@ -81,15 +124,40 @@ std::vector<std::string> Command_For(Window_Manager_Kind kind,
       std::ofstream(config) << kI3Config;
       return {"i3", "-c", config};
     }
+    case Window_Manager_Kind::kAwesome:
+      return {"awesome"};
+    case Window_Manager_Kind::kHerbstluftwm: {
+      const std::string autostart = home + "/herbstluftwm-autostart";
+      Write_Herbstluftwm_Autostart(autostart);
+      return {"herbstluftwm", "--autostart", autostart};
+    }
+    case Window_Manager_Kind::kMatchbox:
+      return {"matchbox-window-manager"};
+    case Window_Manager_Kind::kXmonad:
+      return {"xmonad"};
+    case Window_Manager_Kind::kDwm:
+      return {"dwm"};
+    case Window_Manager_Kind::kBspwm:
+      return {"bspwm"};
+    case Window_Manager_Kind::kEvilwm:
+      return {"evilwm"};
   }
   return {};
 }
 
+// Every place a window manager keeps or looks for files of the user's is
+// in its home; the system's own configuration, where it has one (awesome's
+// rc.lua), is read from the system's folder alone.
 harness::Child_Setup Setup_For(const std::string& home) {
   harness::Child_Setup setup;
   setup.environment = {{"HOME", home},
                        {"XDG_CONFIG_HOME", home + "/config"},
-                       {"XDG_RUNTIME_DIR", home}};
+                       {"XDG_CACHE_HOME", home + "/cache"},
+                       {"XDG_DATA_HOME", home + "/data"},
+                       {"XDG_STATE_HOME", home + "/state"},
+                       {"XDG_CONFIG_DIRS", "/etc/xdg"},
+                       {"XDG_RUNTIME_DIR", home},
+                       {"BSPWM_SOCKET", home + "/bspwm-socket"}};
   return setup;
 }
 
@@ -105,6 +173,20 @@ const char* Name_Of(Window_Manager_Kind kind) {
       return "fluxbox_not_focusing_new_windows";
     case Window_Manager_Kind::kI3:
       return "i3";
+    case Window_Manager_Kind::kAwesome:
+      return "awesome";
+    case Window_Manager_Kind::kHerbstluftwm:
+      return "herbstluftwm";
+    case Window_Manager_Kind::kMatchbox:
+      return "matchbox";
+    case Window_Manager_Kind::kXmonad:
+      return "xmonad";
+    case Window_Manager_Kind::kDwm:
+      return "dwm";
+    case Window_Manager_Kind::kBspwm:
+      return "bspwm";
+    case Window_Manager_Kind::kEvilwm:
+      return "evilwm";
   }
   return "";
 }
@@ -120,7 +202,8 @@ Window_Manager::Window_Manager(Window_Manager_Kind kind)
     problem_ = "could not start " + name;
     return;
   }
-  if (!Poll(10, Manages_The_Screen)) {
+  const bool follows_ewmh = kind != Window_Manager_Kind::kXmonad;
+  if (!Poll(10, [&] { return Manages_The_Screen(follows_ewmh); })) {
     problem_ = process_.Has_Ended() ? name + " ended at start"
                                     : name + " did not take the screen";
   }

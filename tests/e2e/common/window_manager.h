@@ -5,7 +5,12 @@
 // for a moment the window is mapped but not viewable, and may be set to
 // leave new windows unfocused (as its menu offers), so that a window has
 // the keyboard only if it takes it; i3 tiles, giving a window the whole of
-// its tile whatever size it asked for.
+// its tile whatever size it asked for. The others run as they come, each
+// with what it does of its own to a full-screen window: awesome puts it
+// below its bar; herbstluftwm knows no monitors until told, and matchbox
+// none at all, so both lay it over the whole screen; xmonad follows no
+// EWMH, and floats a window of fixed size with a border; dwm, bspwm and
+// evilwm tile or frame windows each their own way.
 #pragma once
 
 #include <string>
@@ -18,7 +23,14 @@ enum class Window_Manager_Kind {
   kOpenbox,
   kFluxbox,
   kFluxboxNotFocusingNewWindows,
-  kI3
+  kI3,
+  kAwesome,
+  kHerbstluftwm,
+  kMatchbox,
+  kXmonad,
+  kDwm,
+  kBspwm,
+  kEvilwm
 };
 
 const char* Name_Of(Window_Manager_Kind kind);

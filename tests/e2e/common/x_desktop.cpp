@@ -109,6 +109,25 @@ bool Wait_Until_Gone(const std::string& name, double seconds) {
   return Poll(seconds, [&] { return !Find_Window(name); });
 }
 
+std::optional<Client_Geometry> Geometry_Of(const Window_Info& window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::nullopt;
+  std::optional<Client_Geometry> geometry;
+  XWindowAttributes attributes;
+  int x, y;
+  Window child;
+  // A window gone meanwhile has none.
+  const XErrorHandler previous = XSetErrorHandler(Record_X_Error);
+  if (XGetWindowAttributes(display, window.id, &attributes) &&
+      XTranslateCoordinates(display, window.id, attributes.root, 0, 0, &x, &y,
+                            &child))
+    geometry = Client_Geometry{x, y, attributes.width, attributes.height,
+                               attributes.border_width};
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return geometry;
+}
+
 bool Xdotool(const std::string& arguments) {
   return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) ==
          0;

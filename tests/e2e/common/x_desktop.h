@@ -26,6 +26,18 @@ bool Wait_Until_Gone(const std::string& name, double seconds = 10);
 // finds a window before it is shown, and after.
 bool Is_Viewable(const Window_Info& window);
 
+// A window's inside on the screen, and the border X draws around it, read
+// from X itself.
+struct Client_Geometry {
+  int x, y, width, height, border;
+};
+inline std::ostream& operator<<(std::ostream& out,
+                                const Client_Geometry& window) {
+  return out << window.width << "x" << window.height << "+" << window.x << "+"
+             << window.y << ", border " << window.border;
+}
+std::optional<Client_Geometry> Geometry_Of(const Window_Info& window);
+
 // Runs xdotool with these arguments; false when it failed.
 bool Xdotool(const std::string& arguments);
 // Presses a key in that window (for message boxes, which take no focus);
