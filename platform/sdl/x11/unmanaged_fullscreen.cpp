@@ -153,8 +153,7 @@ bool Take_Back_Focus_Left_To_Nobody(HWND window) {
   return true;
 }
 
-void Follow_Focus_Out_Of_Window_Managers_Hands(HWND window,
-                                               Focus_Taking when) {
+void Follow_Focus_Out_Of_Window_Managers_Hands(HWND window, Focus_Taking when) {
   Display* display;
   Window x_window;
   if (!X_Window_Of(window->sdl_window, &display, &x_window)) return;
