@@ -9,11 +9,14 @@
 // desktop's mode went with a server that ended; where the server runs on,
 // the display guardian sees the program end and puts the mode back.
 #include <X11/Xlib.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +29,8 @@ namespace {
 
 constexpr int kExitDisplayLost = 1;
 constexpr int kAnswerTimeoutMs = 1000;
+constexpr int kServerEndMs = 400;
+constexpr int kLookEveryMs = 20;
 
 // The display number of a local display name (":0", ":1.0", "unix:2"), or
 // -1 for one on another host, which is not looked for.
@@ -78,6 +83,104 @@ bool Server_Still_Answers() {
   return answered;
 }
 
+// The X server's process, where it runs here, and the program's own: a
+// box's process that SDL forks inherits the handler below.
+pid_t server_process = 0;
+pid_t program_process = 0;
+
+// The first line of a file under /proc, read with plain system calls.
+bool Read_Proc(pid_t process, const char* file, char* text, std::size_t size) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/%s", static_cast<int>(process),
+                file);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t count = read(fd, text, size - 1);
+  close(fd);
+  if (count <= 0) return false;
+  text[count] = '\0';
+  return true;
+}
+
+bool Is_Named(pid_t process, const char* name) {
+  char comm[32];
+  if (!Read_Proc(process, "comm", comm, sizeof comm)) return false;
+  comm[std::strcspn(comm, "\n")] = '\0';
+  return std::strcmp(comm, name) == 0;
+}
+
+pid_t Parent_Of(pid_t process) {
+  char stat[512];
+  if (!Read_Proc(process, "stat", stat, sizeof stat)) return 0;
+  const char* after_name = std::strrchr(stat, ')');
+  char state;
+  int parent = 0;
+  if (!after_name ||
+      std::sscanf(after_name + 1, " %c %d", &state, &parent) != 2)
+    return 0;
+  return parent;
+}
+
+// Whether the process has ended: gone, or a zombie that the compositor
+// that started it has yet to reap.
+bool Has_Ended(pid_t process) {
+  if (kill(process, 0) != 0 && errno == ESRCH) return true;
+  char stat[512];
+  if (!Read_Proc(process, "stat", stat, sizeof stat)) return true;
+  const char* after_name = std::strrchr(stat, ')');
+  return after_name && after_name[1] == ' ' && after_name[2] == 'Z';
+}
+
+// The X server's process: the one at the other end of the connection, or,
+// where a Wayland compositor listens for XWayland and hands connections to
+// the Xwayland it started, that Xwayland, its one child of the name. None
+// where it cannot be told (a connection over TCP, another namespace).
+pid_t Find_Server_Process(Display* display) {
+  ucred peer = {};
+  socklen_t size = sizeof peer;
+  if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer,
+                 &size) != 0 ||
+      peer.pid <= 0)
+    return 0;
+  if (Is_Named(peer.pid, "Xwayland") || !sdl_backend::On_Xwayland())
+    return peer.pid;
+  pid_t found = 0;
+  int count = 0;
+  if (DIR* proc = opendir("/proc")) {
+    while (const dirent* entry = readdir(proc)) {
+      const pid_t process = std::atoi(entry->d_name);
+      if (process > 0 && Parent_Of(process) == peer.pid &&
+          Is_Named(process, "Xwayland")) {
+        found = process;
+        ++count;
+      }
+    }
+    closedir(proc);
+  }
+  return count == 1 ? found : 0;
+}
+
+// Whether the X server's process ends within this time: a server that was
+// killed may close its connections a moment before it is seen to end, and
+// one that was asked to end closes them first.
+bool Server_Ends_Within(int milliseconds) {
+  if (server_process <= 0) return false;
+  for (int waited = 0;; waited += kLookEveryMs) {
+    if (Has_Ended(server_process)) return true;
+    if (waited >= milliseconds) return false;
+    usleep(kLookEveryMs * 1000);
+  }
+}
+
+// Whether the X server runs on. Its process is asked first: a compositor
+// that starts an Xwayland for each new connection would answer a probe of
+// the display with a new one.
+bool Server_Runs_On() {
+  if (Server_Ends_Within(kServerEndMs)) return false;
+  if (server_process <= 0 && sdl_backend::On_Xwayland()) return false;
+  return Server_Still_Answers();
+}
+
 void Say(const char* message) {
   const ssize_t written = write(STDERR_FILENO, message, std::strlen(message));
   static_cast<void>(written);
@@ -85,7 +188,9 @@ void Say(const char* message) {
 
 // Plain system calls only: Xlib may be anywhere in its own state.
 int End_Now(Display*) {
-  if (Server_Still_Answers())
+  // A box's process ends quietly: the program says what happened.
+  if (getpid() != program_process) _exit(kExitDisplayLost);
+  if (Server_Runs_On())
     Say("Quarnel: the X server closed Quarnel's connection while it runs on "
         "(its window was killed, by xkill or the window manager); "
         "ending.\n");
@@ -100,6 +205,9 @@ int End_Now(Display*) {
 namespace sdl_backend {
 
 void End_When_Display_Lost() {
+  program_process = getpid();
+  if (Display* display = X_Connection())
+    server_process = Find_Server_Process(display);
   XSetIOErrorHandler(End_Now);
   // A write to the dead server's socket would otherwise end the program by
   // SIGPIPE, with no word of why; ignored, the write fails and Xlib calls

@@ -3,8 +3,12 @@
 // drive the compositor.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -305,6 +309,55 @@ TEST_F(XwaylandTest, ForwardWalksAndEscapeEndsWithZero) {
   ASSERT_TRUE(Outer_Xdotool("key Escape"));
   Expect_Exit_Code(0);
   EXPECT_TRUE(e2e::Wait_Until_Gone(kTitle, 2));
+}
+
+// The Xwayland serving this display: the process of that name whose
+// arguments name the display; 0 if there is none.
+int Xwayland_Serving(const std::string& display) {
+  int found = 0;
+  if (DIR* proc = opendir("/proc")) {
+    while (const dirent* entry = readdir(proc)) {
+      const std::string pid = entry->d_name;
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream comm("/proc/" + pid + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name != "Xwayland") continue;
+      std::ifstream command_line("/proc/" + pid + "/cmdline");
+      for (std::string argument; std::getline(command_line, argument, '\0');)
+        if (argument == display) found = std::stoi(pid);
+    }
+    closedir(proc);
+  }
+  return found;
+}
+
+// XWayland killed alone, weston running on: the X display has gone for the
+// viewer, which says so and ends within a second, while its question waits
+// and while it runs in its window. (Weston would start a new Xwayland for a
+// new connection: no probe of the display can tell.)
+class XwaylandKilledTest : public XwaylandTest {
+ protected:
+  void Kill_Xwayland_And_Expect_The_End() {
+    const int xwayland = Xwayland_Serving(desktop_->xwayland_display());
+    ASSERT_GT(xwayland, 0) << "no Xwayland serves "
+                           << desktop_->xwayland_display();
+    kill(xwayland, SIGKILL);
+    EXPECT_EQ(viewer_->Wait_For_Exit(1), 1) << viewer_->Errors();
+    EXPECT_NE(viewer_->Errors().find("the X display has gone away"),
+              std::string::npos)
+        << viewer_->Errors();
+  }
+};
+
+TEST_F(XwaylandKilledTest, AtTheQuestionTheViewerSaysTheDisplayWent) {
+  ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
+  Kill_Xwayland_And_Expect_The_End();
+}
+
+TEST_F(XwaylandKilledTest, InItsWindowTheViewerSaysTheDisplayWent) {
+  ASSERT_NO_FATAL_FAILURE(Start_Windowed());
+  Kill_Xwayland_And_Expect_The_End();
 }
 
 }  // namespace
