@@ -336,7 +336,7 @@ class ScreenRecordKillTest : public ScreenRecordTest,
   // A viewer whose guardian stops itself just after that change.
   static std::unique_ptr<Viewer_Process> Viewer_Stopping_At(int crtc_change) {
     return std::make_unique<Viewer_Process>(
-        kViewer, QUARNEL_STOP_AFTER_MODE_CHANGE,
+        kViewer, QUARNEL_GUARDIAN_HOOKS,
         std::vector<std::pair<std::string, std::string>>{
             {"QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE",
              std::to_string(crtc_change)}});
@@ -545,6 +545,32 @@ TEST_F(ScreenRecordTest, TheLastViewerEndingWindowedSettlesWhatTheKilledLeft) {
     EXPECT_FALSE(Root_Has(kHolders));
     EXPECT_FALSE(Root_Has(kRecord));
   }
+}
+
+// A guardian that cannot answer in time, as while another client holds the
+// server grabbed longer than the viewer waits, is said to have timed out:
+// Yes falls back to the question whether to run in a window.
+TEST_F(ScreenRecordTest, AGuardianThatDoesNotAnswerInTimeIsSaidToHaveTimedOut) {
+  Start_Xorg();
+  if (Stopped()) return;
+  viewer_ = std::make_unique<Viewer_Process>(
+      kViewer, QUARNEL_GUARDIAN_HOOKS,
+      std::vector<std::pair<std::string, std::string>>{
+          {"QUARNEL_TEST_GUARDIAN_GRAB_WAIT_MS", "4000"}});
+  // The first guardian, before the question, waits out its time too.
+  const auto question = e2e::Wait_For_Window(kStartQuestion, 15);
+  ASSERT_TRUE(question) << viewer_->Errors();
+  ASSERT_TRUE(e2e::Press_Key_In(*question, "Return"));
+  const auto fallback = e2e::Wait_For_Window("OPENGL", 15);
+  ASSERT_TRUE(fallback) << viewer_->Errors();
+  EXPECT_NE(viewer_->Errors().find("starting the display guardian failed: it "
+                                   "did not answer within 3 seconds"),
+            std::string::npos)
+      << viewer_->Errors();
+  EXPECT_TRUE(e2e::Wait_For_Mode(kDesktopMode));
+  ASSERT_TRUE(e2e::Press_Key_In(*fallback, "Return"));  // a window
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
+  Expect_Escape_Gives_Back(*viewer_, kDesktopMode);
 }
 
 // Any program can write the root's properties. Holders that are not

@@ -1,9 +1,13 @@
-// Preloaded into the viewer by tests that kill it at one exact moment: the
-// display guardian stops itself (SIGSTOP) just after its Nth CRTC change
-// has been made (QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE=N), the moment when
-// the monitors show the change and nothing after it has reached the
-// server. XRRSetCrtcConfig waits for the server's reply, so the change is
-// in force when it returns. Other processes run as they would.
+// Preloaded into the viewer by tests that need its display guardian at one
+// exact moment; other processes run as they would.
+//   QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE=N  the guardian stops itself
+//       (SIGSTOP) just after its Nth CRTC change, when the monitors show
+//       the change and nothing after it has reached the server.
+//       XRRSetCrtcConfig waits for the server's reply, so the change is in
+//       force when it returns.
+//   QUARNEL_TEST_GUARDIAN_GRAB_WAIT_MS=M  each server grab of the guardian
+//       waits so long first, as it would while another client held the
+//       server grabbed.
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 #include <sys/prctl.h>
@@ -11,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -18,6 +23,15 @@ bool Is_Guardian() {
   char name[17] = {};
   prctl(PR_GET_NAME, name);
   return std::strcmp(name, "quarnel-guard") == 0;
+}
+
+void Wait_Before_Grab() {
+  const char* wait_ms = std::getenv("QUARNEL_TEST_GUARDIAN_GRAB_WAIT_MS");
+  if (!wait_ms || !Is_Guardian()) return;
+  const long ms = std::atol(wait_ms);
+  timespec wait = {ms / 1000, (ms % 1000) * 1000000};
+  while (nanosleep(&wait, &wait) != 0) {
+  }
 }
 
 void Change_Made() {
@@ -42,4 +56,12 @@ extern "C" Status XRRSetCrtcConfig(Display* display,
                              rotation, outputs, noutputs);
   Change_Made();
   return status;
+}
+
+extern "C" int XGrabServer(Display* display) {
+  using Real = int (*)(Display*);
+  static const Real real =
+      reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XGrabServer"));
+  Wait_Before_Grab();
+  return real(display);
 }
