@@ -122,11 +122,12 @@ pid_t Parent_Of(pid_t process) {
 }
 
 // Whether the process has ended: gone, or a zombie that the compositor
-// that started it has yet to reap.
+// that started it has yet to reap. One whose state this user may not read
+// is still there.
 bool Has_Ended(pid_t process) {
   if (kill(process, 0) != 0 && errno == ESRCH) return true;
   char stat[512];
-  if (!Read_Proc(process, "stat", stat, sizeof stat)) return true;
+  if (!Read_Proc(process, "stat", stat, sizeof stat)) return false;
   const char* after_name = std::strrchr(stat, ')');
   return after_name && after_name[1] == ' ' && after_name[2] == 'Z';
 }
