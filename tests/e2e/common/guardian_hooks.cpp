@@ -1,10 +1,12 @@
 // Preloaded into the viewer by tests that need its display guardian at one
 // exact moment; other processes run as they would.
-//   QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE=N  the guardian stops itself
-//       (SIGSTOP) just after its Nth CRTC change, when the monitors show
-//       the change and nothing after it has reached the server.
-//       XRRSetCrtcConfig waits for the server's reply, so the change is in
-//       force when it returns.
+//   QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE=N  the guardian holds still just
+//       after its Nth CRTC change, when the monitors show the change and
+//       nothing after it has reached the server (XRRSetCrtcConfig waits for
+//       the server's reply, so the change is in force when it returns). It
+//       takes the name "quarnel-held" meanwhile, for the test to find and
+//       kill it; one that no test kills goes on after 20 s rather than keep
+//       the server grabbed for good.
 //   QUARNEL_TEST_GUARDIAN_GRAB_WAIT_MS=M  each server grab of the guardian
 //       waits so long first, as it would while another client held the
 //       server grabbed.
@@ -12,7 +14,6 @@
 #include <dlfcn.h>
 #include <sys/prctl.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -37,8 +38,13 @@ void Wait_Before_Grab() {
 void Change_Made() {
   static int changes = 0;
   const char* stop_after = std::getenv("QUARNEL_TEST_STOP_AFTER_CRTC_CHANGE");
-  if (stop_after && Is_Guardian() && ++changes == std::atoi(stop_after))
-    std::raise(SIGSTOP);
+  if (!stop_after || !Is_Guardian() || ++changes != std::atoi(stop_after))
+    return;
+  prctl(PR_SET_NAME, "quarnel-held");
+  timespec wait = {20, 0};
+  while (nanosleep(&wait, &wait) != 0) {
+  }
+  prctl(PR_SET_NAME, "quarnel-guard");
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ void PrintTo(const Kill_Moment& moment, std::ostream* out) {
 }
 
 // When the kill comes: so long after the key, or, with no delay, when the
-// guardian has stopped itself just after its change.
+// guardian holds still just after its change.
 struct Kill_Time {
   bool at_change;
   int delay_ms;
@@ -316,16 +316,30 @@ std::vector<Kill_Time> Kill_Times() {
   return times;
 }
 
-bool Is_Stopped(int process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string pid, name, state;
-  stat >> pid >> name >> state;  // the name holds no space
-  return state == "T";
-}
+// Processes killed with SIGKILL when it goes, if not before.
+struct Killed_At_Exit {
+  std::vector<int> pids;
+  void Kill() const {
+    for (int pid : pids) kill(pid, SIGKILL);
+  }
+  ~Killed_At_Exit() { Kill(); }
+};
 
 class ScreenRecordKillTest : public ScreenRecordTest,
                              public ::testing::WithParamInterface<Kill_Moment> {
  protected:
+  // A guardian of the viewer's that holds still after its change, once
+  // one does; -1 if none does within five seconds.
+  static int Held_Guardian_Of(const Viewer_Process& viewer) {
+    int held = -1;
+    e2e::Poll(5, [&] {
+      for (int child : e2e::Children_Of(viewer.Process_Id()))
+        if (Process_Name(child) == "quarnel-held") held = child;
+      return held > 0;
+    });
+    return held;
+  }
+
   static std::unique_ptr<harness::Child_Process> Typing(
       const std::vector<std::string>& command) {
     harness::Child_Setup setup;
@@ -361,9 +375,14 @@ TEST_P(ScreenRecordKillTest, AKillDuringTheChangeIsUndoneByTheNextQuarnel) {
     ASSERT_TRUE(e2e::Wait_For_Mode(kDesktopMode))
         << "at the question, the viewer before " << last_kill << ": "
         << Described(Monitors());
+    // Every guardian of the viewer's goes with the iteration, however it
+    // ends: one held with the server grabbed would hold up every X client,
+    // and a guardian is in a session of its own.
+    Killed_At_Exit guardians;
     const int guardian = Guardian_Of(*viewer_);
     ASSERT_GT(guardian, 0);
-    // Typed from a process of its own: a guardian stopped with the server
+    guardians.pids.push_back(guardian);
+    // Typed from a process of its own: a guardian held with the server
     // grabbed holds up the key's release until it is killed.
     std::unique_ptr<harness::Child_Process> typing;
     if (moment.f1) {
@@ -374,14 +393,18 @@ TEST_P(ScreenRecordKillTest, AKillDuringTheChangeIsUndoneByTheNextQuarnel) {
       typing = Typing({"xdotool", "key", "--window",
                        std::to_string(question->id), moment.answer});
     }
-    if (time.at_change)
-      ASSERT_TRUE(e2e::Poll(5, [&] { return Is_Stopped(guardian); }))
-          << "the guardian made no such change";
+    if (time.at_change) {
+      // The one that made the change: the viewer's first, or a new one
+      // where the first did not start in time.
+      const int held = Held_Guardian_Of(*viewer_);
+      if (held > 0) guardians.pids.push_back(held);
+      ASSERT_GT(held, 0) << "no guardian made such a change";
+    }
     e2e::Sleep(time.delay_ms / 1000.0);
-    kill(guardian, SIGKILL);
+    guardians.Kill();
     viewer_->Signal(SIGKILL);
     EXPECT_TRUE(viewer_->Wait_For_Exit());
-    ASSERT_TRUE(e2e::Wait_Until_Ended({guardian}));
+    ASSERT_TRUE(e2e::Wait_Until_Ended(guardians.pids));
     last_kill = what;
   }
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
