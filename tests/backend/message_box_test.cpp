@@ -15,12 +15,15 @@
 
 namespace {
 
-// A person who waits for the box and then presses the key ($1) in it.
+// A person who waits for the box and then presses the key ($1) in it, and
+// again while the box is still there: a key sent before the box is ready
+// for it, or while the desktop is giving it the keyboard, can be lost.
 constexpr char kPressKeyInBox[] =
     "until box=$(xwininfo -root -tree | "
     "awk '/\"Backend question\":/ { print $1; exit }') && [ -n \"$box\" ]; "
     "do sleep 0.05; done; "
-    "xdotool key --window \"$box\" \"$1\"";
+    "while xwininfo -id \"$box\" >/dev/null 2>&1; do "
+    "xdotool key --window \"$box\" \"$1\"; sleep 1; done";
 
 // Return answers a box's first button and Escape its last, as a person at
 // the keyboard answers the viewer's questions.
