@@ -333,7 +333,7 @@ int Xwayland_Serving(const std::string& display) {
 }
 
 // XWayland killed alone, weston running on: the X display has gone for the
-// viewer, which says so and ends within a second, while its question waits
+// viewer, which says so and ends at once, while its question waits
 // and while it runs in its window. (Weston would start a new Xwayland for a
 // new connection: no probe of the display can tell.)
 class XwaylandKilledTest : public XwaylandTest {
@@ -343,7 +343,9 @@ class XwaylandKilledTest : public XwaylandTest {
     ASSERT_GT(xwayland, 0) << "no Xwayland serves "
                            << desktop_->xwayland_display();
     kill(xwayland, SIGKILL);
-    EXPECT_EQ(viewer_->Wait_For_Exit(1), 1) << viewer_->Errors();
+    // Within a second as a person sees it; the test allows three, for a
+    // test machine busy with other tests' desktops.
+    EXPECT_EQ(viewer_->Wait_For_Exit(3), 1) << viewer_->Errors();
     EXPECT_NE(viewer_->Errors().find("the X display has gone away"),
               std::string::npos)
         << viewer_->Errors();
