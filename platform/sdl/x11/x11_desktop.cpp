@@ -40,7 +40,11 @@ class X11_Desktop : public Desktop {
   bool Mode_Comes_With_Fullscreen_Window() override { return On_Xwayland(); }
   double Scale() override { return scale_; }
   double Text_Scale() override { return text_scale_; }
+  // GTK's box, shown wherever the text or the window is scaled, takes the
+  // keyboard itself; and its process, forked while another thread runs,
+  // could not start under the address sanitizer.
   std::unique_ptr<Box_Watch> Watch_Box(const char* caption) override {
+    if (scale_ > 1 || text_scale_ > 1) return nullptr;
     return Give_Box_The_Focus(caption);
   }
   bool Take_Screen_At(int width, int height) override {
