@@ -8,6 +8,12 @@
 // instead, running no exit handler, and says which of the two happened. The
 // desktop's mode went with a server that ended; where the server runs on,
 // the display guardian sees the program end and puts the mode back.
+//
+// While a message box waits, nothing reads the program's connections, and a
+// box that finds the display gone ends only its own process: SDL then
+// falls back to another kind of box (zenity, which a Wayland compositor
+// shows on a new Xwayland or on its own), and the program would wait for
+// its answer. A watcher sees the program's connection close meanwhile.
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,8 +22,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <memory>
+#include <thread>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -187,10 +196,7 @@ void Say(const char* message) {
   static_cast<void>(written);
 }
 
-// Plain system calls only: Xlib may be anywhere in its own state.
-int End_Now(Display*) {
-  // A box's process ends quietly: the program says what happened.
-  if (getpid() != program_process) _exit(kExitDisplayLost);
+[[noreturn]] void Say_Why_And_End() {
   if (Server_Runs_On())
     Say("Quarnel: the X server closed Quarnel's connection while it runs on "
         "(its window was killed, by xkill or the window manager); "
@@ -200,6 +206,54 @@ int End_Now(Display*) {
         "ending.\n");
   _exit(kExitDisplayLost);
 }
+
+// Plain system calls only: Xlib may be anywhere in its own state.
+int End_Now(Display*) {
+  // A box's process ends quietly: the program says what happened.
+  if (getpid() != program_process) _exit(kExitDisplayLost);
+  Say_Why_And_End();
+}
+
+// Watches the program's X connection for its close while a box waits. The
+// thread reads nothing from the connection and takes none of Xlib's locks,
+// and the box's process is forked only once the thread waits in poll(),
+// done with starting: that process finds every lock as it would otherwise.
+class Display_Lost_Watch : public sdl_backend::Box_Watch {
+ public:
+  Display_Lost_Watch(int connection, int wake_reader, int wake_writer)
+      : connection_(connection),
+        wake_reader_(wake_reader),
+        wake_writer_(wake_writer),
+        thread_([this] { Watch(); }) {
+    while (!watching_) std::this_thread::yield();
+  }
+  ~Display_Lost_Watch() override {
+    const char byte = 0;
+    const ssize_t written = write(wake_writer_, &byte, 1);
+    static_cast<void>(written);
+    thread_.join();
+    close(wake_reader_);
+    close(wake_writer_);
+  }
+  Display_Lost_Watch(const Display_Lost_Watch&) = delete;
+  Display_Lost_Watch& operator=(const Display_Lost_Watch&) = delete;
+
+ private:
+  // Events that arrive are left for the program; only a hang-up wakes this.
+  void Watch() {
+    pollfd watched[2] = {{connection_, POLLRDHUP, 0}, {wake_reader_, POLLIN, 0}};
+    watching_ = true;
+    while (poll(watched, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (watched[1].revents == 0 &&
+        (watched[0].revents & (POLLRDHUP | POLLHUP | POLLERR)))
+      Say_Why_And_End();
+  }
+
+  const int connection_, wake_reader_, wake_writer_;
+  std::atomic<bool> watching_{false};
+  std::thread thread_;  // last: it starts once the rest is made
+};
 
 }  // namespace
 
@@ -214,6 +268,14 @@ void End_When_Display_Lost() {
   // SIGPIPE, with no word of why; ignored, the write fails and Xlib calls
   // the handler above.
   signal(SIGPIPE, SIG_IGN);
+}
+
+std::unique_ptr<Box_Watch> Watch_For_Display_Lost() {
+  Display* display = X_Connection();
+  int wake[2];
+  if (!display || pipe2(wake, O_CLOEXEC) != 0) return nullptr;
+  return std::make_unique<Display_Lost_Watch>(ConnectionNumber(display),
+                                              wake[0], wake[1]);
 }
 
 }  // namespace sdl_backend

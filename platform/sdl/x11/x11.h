@@ -169,6 +169,8 @@ void Release_Screen(_XDisplay* display);
 // Ends the program at once, with exit code 1, when its X server goes away
 // (display_lost.cpp): no exit handler may run against the dead connection.
 void End_When_Display_Lost();
+// The same while a message box waits and nothing reads the connection.
+std::unique_ptr<Box_Watch> Watch_For_Display_Lost();
 
 // X protocol errors, on every connection of the process (x_errors.cpp):
 // each kind noted once on standard error, and survived; one on a live

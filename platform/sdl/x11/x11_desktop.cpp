@@ -11,6 +11,10 @@
 namespace sdl_backend {
 namespace {
 
+struct Box_Watches : Box_Watch {
+  std::unique_ptr<Box_Watch> display_lost, focus;
+};
+
 class X11_Desktop : public Desktop {
  public:
   void Start() override {
@@ -41,11 +45,14 @@ class X11_Desktop : public Desktop {
   double Scale() override { return scale_; }
   double Text_Scale() override { return text_scale_; }
   // GTK's box, shown wherever the text or the window is scaled, takes the
-  // keyboard itself; and its process, forked while another thread runs,
-  // could not start under the address sanitizer.
+  // keyboard itself; and its process, forked while a thread ran Xlib's
+  // calls, could not start under the address sanitizer.
   std::unique_ptr<Box_Watch> Watch_Box(const char* caption) override {
-    if (scale_ > 1 || text_scale_ > 1) return nullptr;
-    return Give_Box_The_Focus(caption);
+    auto watches = std::make_unique<Box_Watches>();
+    watches->display_lost = Watch_For_Display_Lost();
+    if (scale_ == 1 && text_scale_ == 1)
+      watches->focus = Give_Box_The_Focus(caption);
+    return watches;
   }
   bool Take_Screen_At(int width, int height) override {
     return sdl_backend::Take_Screen_At(width, height);

@@ -352,10 +352,7 @@ class XwaylandKilledTest : public XwaylandTest {
   }
 };
 
-// Still open: at the question the viewer sometimes does not end within the
-// test's time (once in CI's plain stage, once under the sanitizers), as
-// the reported fault had it; disabled until that is found.
-TEST_F(XwaylandKilledTest, DISABLED_AtTheQuestionTheViewerSaysTheDisplayWent) {
+TEST_F(XwaylandKilledTest, AtTheQuestionTheViewerSaysTheDisplayWent) {
   ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
   Kill_Xwayland_And_Expect_The_End();
 }
