@@ -149,7 +149,7 @@ bool Press_Key_In(const Window_Info& window, const std::string& key) {
   // focus, and as a sent event while it has not: a press and a release
   // sent each its own way make no keystroke. Where the window is given the
   // focus as it is shown, that comes first (half a second at most).
-  Poll(0.5, [&] { return Is_Viewable(window) && Has_Keyboard(window); });
+  Wait_For_Keyboard(window, 0.5);
   // Down and up apart: a message box can be answered, and its window
   // destroyed, as soon as the key goes down (Wine 10's is), and the key's
   // release then finds no window. That is the box answered; a press that
@@ -159,6 +159,11 @@ bool Press_Key_In(const Window_Info& window, const std::string& key) {
   if (!Xdotool("keydown " + in_window)) return false;
   return Xdotool("keyup " + in_window) ||
          State_Of(window.id) == Window_State::kGone;
+}
+
+bool Wait_For_Keyboard(const Window_Info& window, double seconds) {
+  return Poll(seconds,
+              [&] { return Is_Viewable(window) && Has_Keyboard(window); });
 }
 
 bool Type_Key_In(const Window_Info& window, const std::string& key,

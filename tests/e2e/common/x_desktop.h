@@ -45,6 +45,9 @@ bool Xdotool(const std::string& arguments);
 // the window was still there. A window gone before the release, as a box
 // answered by the press is, is no failure.
 bool Press_Key_In(const Window_Info& window, const std::string& key);
+// Whether the window is shown with the keyboard's focus within this time:
+// a box's window is listed before it reads keys.
+bool Wait_For_Keyboard(const Window_Info& window, double seconds);
 // Types a key as the user does, once the window has the keyboard's focus
 // (GTK's boxes take it, and read no key sent to their window); false when
 // it never had the focus, or the key could not be typed.

@@ -382,6 +382,9 @@ TEST_P(ScreenRecordKillTest, AKillDuringTheChangeIsUndoneByTheNextQuarnel) {
     const int guardian = Guardian_Of(*viewer_);
     ASSERT_GT(guardian, 0);
     guardians.pids.push_back(guardian);
+    // A key sent before the box reads keys is lost, and then nothing
+    // changes at all.
+    ASSERT_TRUE(e2e::Wait_For_Keyboard(*question, 5));
     // Typed from a process of its own: a guardian held with the server
     // grabbed holds up the key's release until it is killed.
     std::unique_ptr<harness::Child_Process> typing;
