@@ -37,6 +37,9 @@ int Grant_Resize_Within_Limit(void*, SDL_Event* event) {
   const XEvent& x_event = event->syswm.msg->msg.x11.event;
   if (x_event.type != ResizeRequest) return 1;
   const XResizeRequestEvent& request = x_event.xresizerequest;
+  // One queued for a window destroyed since (F1 makes the window anew) has
+  // nothing left to answer.
+  if (!sdl_backend::Is_Own_Live_Window(request.window)) return 1;
   const sdl_backend::Client_Size largest = sdl_backend::Largest_Client_Size();
   if (largest.width <= 0) return 1;
   XResizeWindow(request.display, request.window,
