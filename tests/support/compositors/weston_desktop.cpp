@@ -87,8 +87,11 @@ bool Weston_Desktop::Start_Weston() {
   setup.environment = {{"DISPLAY", outer_->display()},
                        {"XDG_RUNTIME_DIR", runtime_dir_},
                        {"WAYLAND_DISPLAY", std::nullopt}};
+  // Should the test end first, weston goes by SIGKILL: it takes SIGTERM
+  // only in its event loop, which it never reaches again once its outer X
+  // server has gone. Its Xwayland and its clients end as its socket closes.
+  setup.death_signal = SIGKILL;
   // No user configuration, and no idle fade-out in the middle of a test.
-  // Weston ends XWayland with it, on the death signal too.
   weston_ = std::make_unique<harness::Child_Process>(
       std::vector<std::string>{"weston", "--backend=x11-backend.so",
                                "--xwayland", "--no-config", "--idle-time=0",
