@@ -241,7 +241,8 @@ class Display_Lost_Watch : public sdl_backend::Box_Watch {
  private:
   // Events that arrive are left for the program; only a hang-up wakes this.
   void Watch() {
-    pollfd watched[2] = {{connection_, POLLRDHUP, 0}, {wake_reader_, POLLIN, 0}};
+    pollfd watched[2] = {{connection_, POLLRDHUP, 0},
+                         {wake_reader_, POLLIN, 0}};
     watching_ = true;
     while (poll(watched, 2, -1) < 0 && errno == EINTR) {
     }
