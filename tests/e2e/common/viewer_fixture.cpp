@@ -96,9 +96,14 @@ void Viewer_Fixture::Start_Viewer_Answering(
 }
 
 void Viewer_Fixture::Wait_Until_Window_Drawn(double seconds) {
-  window_ = Wait_For_Window(kTitle, seconds);
+  // A window manager may place the window anew after it is listed (dwm,
+  // tiling it, on a busy machine): its place is read again with each look.
+  const bool drawn = Poll(seconds, [this] {
+    window_ = Find_Window(kTitle);
+    return window_ && Violet_Pixels(Take_Screenshot(), *window_) > 1000;
+  });
   ASSERT_TRUE(window_) << "no window; stderr: " << viewer_->Errors();
-  ASSERT_TRUE(Wait_Until_Drawn(*window_, seconds)) << viewer_->Errors();
+  ASSERT_TRUE(drawn) << "not drawn; stderr: " << viewer_->Errors();
   Sleep(0.2);  // a few frames more, to be sure it has settled
 }
 
