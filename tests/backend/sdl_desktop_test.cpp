@@ -194,4 +194,22 @@ TEST_F(SdlDesktopTest, TheCursorIsReadAndCountedWithoutX) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// SDL moves no pointer here, as on Wayland: mouse look reads SDL's own
+// motion from where the program last put the cursor, so a still mouse
+// turns nothing, however often the cursor is read. (The motion itself is
+// counted by the code XWayland shares, tested there.)
+TEST_F(SdlDesktopTest, AStillMouseLeavesTheCursorWhereTheProgramPutIt) {
+  ASSERT_NE(Create_Window(WS_POPUP, 640, 480), nullptr);
+  ShowWindow(window_, SW_SHOW);
+  ASSERT_TRUE(SetCursorPos(320, 240));
+  for (int read = 1; read <= 3; ++read) {
+    SCOPED_TRACE("read " + std::to_string(read));
+    SDL_PumpEvents();
+    POINT point = {-1, -1};
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 320);
+    EXPECT_EQ(point.y, 240);
+  }
+}
+
 }  // namespace
