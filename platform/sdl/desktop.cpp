@@ -11,6 +11,7 @@ namespace {
 struct Registered_Desktop {
   const char* video_driver;
   Desktop_Maker make;
+  Video_Preparation before_video;
 };
 
 // Filled by static objects before main: a function's own static, so that
@@ -30,8 +31,14 @@ std::unique_ptr<Desktop> Made_For(const char* video_driver) {
 }  // namespace
 
 Desktop_Registration::Desktop_Registration(const char* video_driver,
-                                           Desktop_Maker make) {
-  Registered_Desktops().push_back({video_driver, make});
+                                           Desktop_Maker make,
+                                           Video_Preparation before_video) {
+  Registered_Desktops().push_back({video_driver, make, before_video});
+}
+
+void Prepare_Video_Drivers() {
+  for (const Registered_Desktop& desktop : Registered_Desktops())
+    if (desktop.before_video) desktop.before_video();
 }
 
 Desktop& The_Desktop() {

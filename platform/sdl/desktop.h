@@ -1,10 +1,10 @@
 // The seam between the SDL2 backend and the desktop system SDL runs on: what
 // the backend needs beyond what SDL itself gives, asked through one
 // interface. Each desktop system has an implementation in a folder of its
-// own (x11/ for X11 and XWayland) that registers itself for SDL's video
-// driver; where none is registered for the driver SDL runs on, or the build
-// has none, SDL alone stands in (sdl_desktop.cpp). docs/backends.md tells
-// how to add one.
+// own (x11/ for X11 and XWayland, wayland/ for Wayland) that registers itself
+// for SDL's video driver; where none is registered for the driver SDL runs on,
+// or the build has none, SDL alone stands in (sdl_desktop.cpp).
+// docs/backends.md tells how to add one.
 #pragma once
 
 #include <SDL.h>
@@ -127,10 +127,18 @@ Desktop& The_Desktop();
 // A desktop system's implementation registers itself for SDL's video
 // driver of that name, by a static object of its own:
 //   const Desktop_Registration registration{"x11", &Make_X11_Desktop};
+// and, where its driver reads settings only as SDL's video starts (SDL's
+// hints), with what sets them first.
 using Desktop_Maker = std::unique_ptr<Desktop> (*)();
+using Video_Preparation = void (*)();
 struct Desktop_Registration {
-  Desktop_Registration(const char* video_driver, Desktop_Maker make);
+  Desktop_Registration(const char* video_driver, Desktop_Maker make,
+                       Video_Preparation before_video = nullptr);
 };
+
+// Before SDL's video starts, whichever driver it will pick: each registered
+// desktop sets what its driver must find set.
+void Prepare_Video_Drivers();
 
 // SDL alone (sdl_desktop.cpp), for any other video driver.
 std::unique_ptr<Desktop> Make_Sdl_Desktop();

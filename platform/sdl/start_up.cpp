@@ -35,7 +35,9 @@ int main(int, char**) {
   // names in SDL_VIDEODRIVER. The desktop follows the driver (desktop.h).
   // Desktops tie a window to its menu entry by its class (the entry's
   // StartupWMClass), whatever the program file is called.
+  // SDL's Wayland driver takes the same name for the window's app_id.
   setenv("SDL_VIDEO_X11_WMCLASS", "quarnel", 1);
+  sdl_backend::Prepare_Video_Drivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     return Cannot_Start(std::string("SDL says: ") + SDL_GetError());
   if (!Shows_Windows(SDL_GetCurrentVideoDriver())) {

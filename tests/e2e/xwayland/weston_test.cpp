@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -360,6 +361,164 @@ TEST_F(XwaylandKilledTest, AtTheQuestionTheViewerSaysTheDisplayWent) {
 TEST_F(XwaylandKilledTest, InItsWindowTheViewerSaysTheDisplayWent) {
   ASSERT_NO_FATAL_FAILURE(Start_Windowed());
   Kill_Xwayland_And_Expect_The_End();
+}
+
+// Where the model draws the sphere of this view: its leftmost column and
+// its topmost row (rows counted from the bottom, as in GL); -1 for none.
+struct Sphere_Corner {
+  int left = -1, top_row = -1;
+};
+Sphere_Corner Model_Sphere_Corner(const test_support::View& view) {
+  Sphere_Corner corner;
+  for (int row = 0; row < view.height; ++row)
+    for (int column = 0; column < view.width; ++column)
+      if (test_support::Trace(view, column, row) == Surface::kSphere) {
+        if (corner.left < 0 || column < corner.left) corner.left = column;
+        corner.top_row = std::max(corner.top_row, row);
+      }
+  return corner;
+}
+
+// The viewer's window found by its picture, for a window of Wayland's own,
+// which no X listing shows: where the sphere of this view, as the scene's
+// model draws it, lies on the screen. None while no sphere shows.
+std::optional<e2e::Window_Info> Window_Showing(const e2e::Screenshot& shot,
+                                               const test_support::View& view) {
+  const test_support::Rgb violet = test_support::Colour_Of(Surface::kSphere);
+  const Sphere_Corner model = Model_Sphere_Corner(view);
+  int shot_left = shot.width, shot_top = shot.height;
+  for (int y = kPanelHeight; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (test_support::Near(shot.At(x, y), violet, 8)) {
+        shot_left = std::min(shot_left, x);
+        shot_top = std::min(shot_top, y);
+      }
+  if (shot_left == shot.width || model.left < 0) return std::nullopt;
+  return e2e::Window_Info{0, shot_left - model.left,
+                          shot_top - (view.height - 1 - model.top_row),
+                          view.width, view.height};
+}
+
+// The viewer on weston through SDL's own Wayland driver, as a user who sets
+// SDL_VIDEODRIVER=wayland runs it: its window is Wayland's own, and its
+// boxes and GLUT use the XWayland that weston also runs.
+class WaylandDriverTest : public XwaylandTest {
+ protected:
+  void Start_Native_Windowed() {
+    const std::string socket = desktop_->wayland_display();
+    ASSERT_FALSE(socket.empty()) << "weston made no Wayland socket";
+    viewer_ = std::make_unique<e2e::Viewer_Process>(
+        kViewer, "",
+        std::vector<std::pair<std::string, std::string>>{
+            {"SDL_VIDEODRIVER", "wayland"},
+            {"WAYLAND_DISPLAY", socket},
+            {"XDG_RUNTIME_DIR", desktop_->runtime_dir()}});
+    question_ = e2e::Wait_For_Window(e2e::kStartQuestion);
+    ASSERT_TRUE(question_) << viewer_->Errors();
+    bool answered = false;
+    for (int tries = 0; tries < 10 && !answered; ++tries) {
+      e2e::Sleep(0.3);  // until weston has given the box the keyboard
+      ASSERT_TRUE(Outer_Xdotool("key Escape"));  // No
+      answered = e2e::Wait_Until_Gone(e2e::kStartQuestion, 1);
+    }
+    ASSERT_TRUE(answered) << "the start question took no key";
+    ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
+    std::printf("Wayland's window at (%d,%d)\n", window_->x, window_->y);
+  }
+
+  // The window shows this view, wherever weston put it, within a few
+  // frames; window_ is where it was found.
+  void Expect_Native_Picture(const test_support::View& view) {
+    test_support::Frame_Report report;
+    for (int tries = 0; tries < 25; ++tries) {
+      const e2e::Screenshot shot = Screenshot();
+      window_ = Window_Showing(shot, view);
+      if (window_) {
+        report =
+            test_support::Compare_With_Model(view, Area_Of(shot, *window_));
+        if (report.mismatches.empty()) break;
+      }
+      e2e::Sleep(0.2);
+    }
+    ASSERT_TRUE(window_) << "no sphere on the screen; " << viewer_->Errors();
+    EXPECT_TRUE(report.mismatches.empty())
+        << "window at (" << window_->x << "," << window_->y << ")\n"
+        << Listed(report.mismatches);
+    EXPECT_GT(report.Matched(Surface::kSphere), 500);
+  }
+};
+
+// SDL cannot warp the pointer on Wayland: mouse look follows SDL's relative
+// motion, so the view holds still while the mouse does, and turns right
+// when it moves right. (How far is not checked here: weston grants no
+// pointer lock, and SDL 2 then counts the motion twice, once as the
+// pointer's and once as the relative motion.)
+TEST_F(WaylandDriverTest, TheViewHoldsStillWhileTheMouseDoesAndTurnsWithIt) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  // Inside the window: weston closes the question's frame, beside it,
+  // meanwhile.
+  const e2e::Screenshot still = Screenshot();
+  e2e::Sleep(1);
+  const e2e::Screenshot later = Screenshot();
+  int changed = 0;
+  for (int y = window_->y; y < window_->y + window_->height; ++y)
+    for (int x = window_->x; x < window_->x + window_->width; ++x)
+      changed += !test_support::Near(still.At(x, y), later.At(x, y), 1);
+  EXPECT_EQ(changed, 0) << "the view moved while the mouse was still";
+
+  const test_support::View start = test_support::Start_View();
+  const e2e::Window_Info placed = *window_;
+  for (int step = 0; step < 5; ++step) {
+    ASSERT_TRUE(Outer_Xdotool("mousemove_relative --sync -- 20 0"));
+    e2e::Sleep(0.1);
+  }
+  // Turned right, the sphere lies further left in the window than at the
+  // start: at least as far as the model has it for the 0.1 rad that 100 px
+  // turn.
+  const int tenth_shift = Model_Sphere_Corner(start).left -
+                          Model_Sphere_Corner(Turned_Right(start, 0.1)).left;
+  ASSERT_GT(tenth_shift, 0);
+  EXPECT_TRUE(e2e::Poll(5, [&] {
+    const auto seen = Window_Showing(Screenshot(), start);
+    return seen && placed.x - seen->x >= tenth_shift;
+  })) << "the view did not turn right";
+  ASSERT_TRUE(Outer_Xdotool("key Escape"));
+  Expect_Exit_Code(0);
+}
+
+// F1 makes the window anew, full-screen and back, and the viewer runs on.
+TEST_F(WaylandDriverTest, F1BothWaysAndEscapeEndsWithZero) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  ASSERT_TRUE(Outer_Xdotool("key F1"));
+  // The full-screen window takes the screen's size.
+  const test_support::View whole =
+      Sized_View({0, 0, 0, Weston_Desktop::kWidth, Weston_Desktop::kHeight});
+  test_support::Frame_Report report;
+  for (int tries = 0; tries < 25; ++tries) {
+    e2e::Sleep(0.2);
+    report = test_support::Compare_With_Model(
+        whole, Area_Of(Screenshot(), {0, 0, 0, Weston_Desktop::kWidth,
+                                      Weston_Desktop::kHeight}));
+    if (report.mismatches.empty()) break;
+  }
+  EXPECT_TRUE(report.mismatches.empty()) << Listed(report.mismatches);
+  ASSERT_FALSE(viewer_->Wait_For_Exit(0.5)) << viewer_->Errors();
+
+  ASSERT_TRUE(Outer_Xdotool("key F1"));
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
+  ASSERT_FALSE(viewer_->Wait_For_Exit(0.5)) << viewer_->Errors();
+  ASSERT_TRUE(Outer_Xdotool("key Escape"));
+  Expect_Exit_Code(0);
+}
+
+// The compositor gone is no quit: the viewer ends with 1, saying why.
+TEST_F(WaylandDriverTest, TheCompositorKilledEndsTheViewerWithOne) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  desktop_->Kill_Weston();
+  EXPECT_EQ(viewer_->Wait_For_Exit(3), 1) << viewer_->Errors();
+  EXPECT_NE(viewer_->Errors().find("the Wayland compositor has gone away"),
+            std::string::npos)
+      << viewer_->Errors();
 }
 
 }  // namespace

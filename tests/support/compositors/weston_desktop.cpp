@@ -75,6 +75,18 @@ Weston_Desktop::~Weston_Desktop() {
   }
 }
 
+std::string Weston_Desktop::wayland_display() const {
+  std::error_code ignored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(runtime_dir_, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("wayland-", 0) == 0 && entry.is_socket()) return name;
+  }
+  return "";
+}
+
+void Weston_Desktop::Kill_Weston() { weston_->Signal(SIGKILL); }
+
 std::string Weston_Desktop::Log() const {
   return harness::Read_Whole_File(runtime_dir_ + "/weston.log");
 }

@@ -31,8 +31,14 @@ class Weston_Desktop {
   const std::string& outer_display() const { return outer_->display(); }
   // XWayland's display, where X programs run on this desktop.
   const std::string& xwayland_display() const { return xwayland_display_; }
+  // Where Wayland programs run on this desktop: the runtime directory and
+  // the name of weston's socket in it (empty if there is none).
+  const std::string& runtime_dir() const { return runtime_dir_; }
+  std::string wayland_display() const;
   // What weston wrote to its log so far.
   std::string Log() const;
+  // Kills weston outright, as a crash would end it.
+  void Kill_Weston();
 
  private:
   bool Start_Weston();
