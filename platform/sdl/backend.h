@@ -100,7 +100,7 @@ struct Key_Rows {
   const Key_Row* end() const { return first + count; }
 };
 
-// The cursor where warps are not honoured (x11/xwayland_pointer.cpp).
+// The cursor where warps are not honoured (own_cursor.h).
 struct Relative_Pointer {
   bool placed = false;  // false until a window gives it a first place
   POINT at = {0, 0};    // in the program's pixels

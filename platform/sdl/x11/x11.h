@@ -130,7 +130,7 @@ void Fill_Desktop_If_Not_At_Mode(HWND window, int width, int height,
 
 // The cursor on XWayland (xwayland_pointer.cpp): while the cursor is hidden
 // SDL's relative mouse mode is on, and the cursor's position is the backend's
-// own.
+// own (../own_cursor.h), moved by the raw motion heard here.
 void Hold_Relative_Pointer(bool hidden);
 BOOL Get_Relative_Pointer(POINT* point);
 BOOL Set_Relative_Pointer(int x, int y);
