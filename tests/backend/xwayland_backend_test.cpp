@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+// After GoogleTest: X's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +211,45 @@ TEST_F(XwaylandBackendTest, CursorIsTheLastPositionSetPlusTheMotionSince) {
 
   EXPECT_EQ(ShowCursor(TRUE), 0);
   EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "the pointer is held";
+}
+
+// Where the pointer is on the screen, as the X server has it, asked on a
+// connection of the test's own.
+std::optional<POINT> Pointer_On_Screen() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::nullopt;
+  Window root, child;
+  int root_x, root_y, x, y;
+  unsigned int buttons;
+  std::optional<POINT> point;
+  if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x,
+                    &root_y, &x, &y, &buttons))
+    point = POINT{root_x, root_y};
+  XCloseDisplay(display);
+  return point;
+}
+
+// When the hold ends, SDL puts the pointer where it last had it in the
+// window, which Xwayland 24 honours (Xwayland 22 ignores it): SDL is first
+// told where the pointer is in the window, so that the arrow stays where
+// it is. Weston places the window without SDL hearing of it, so where the
+// pointer lies in the window must not come from SDL's idea of the window.
+TEST_F(XwaylandBackendTest, WhenTheHoldEndsThePointerStaysWhereItIs) {
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  ASSERT_NO_FATAL_FAILURE(Show_Window());
+  ASSERT_NO_FATAL_FAILURE(Wait_Until_Motion_Arrives());
+  const std::optional<POINT> held = Pointer_On_Screen();
+  ASSERT_TRUE(held) << "the server did not say where the pointer is";
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  ASSERT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+  for (int i = 0; i < 10; ++i) {  // whatever SDL does next, it has done
+    Pump_Messages();
+    SDL_Delay(20);
+  }
+  const std::optional<POINT> let_go = Pointer_On_Screen();
+  ASSERT_TRUE(let_go);
+  EXPECT_EQ(let_go->x, held->x);
+  EXPECT_EQ(let_go->y, held->y);
 }
 
 TEST_F(XwaylandBackendTest, FullscreenFillsTheDesktopWhereWestonKeepsItsSize) {

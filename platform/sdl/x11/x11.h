@@ -32,6 +32,9 @@ bool Warp_Pointer(int root_x, int root_y);
 bool Warp_Pointer_By(int dx, int dy);
 // To (x, y) of the window's own client area, in the desktop's pixels.
 bool Warp_Pointer_In(SDL_Window* window, int x, int y);
+// Where the pointer is from the window's client area, as the server has
+// it: the window's place is the server's, not SDL's last word on it.
+bool Query_Pointer_In(SDL_Window* window, int* x, int* y);
 
 // SDL's own connection and the window's X id (an Xlib Window), where the
 // window is an X one (x_window.cpp).

@@ -16,6 +16,18 @@ bool Query_Pointer(int* root_x, int* root_y) {
                        root_x, root_y, &window_x, &window_y, &buttons);
 }
 
+bool Query_Pointer_In(SDL_Window* window, int* x, int* y) {
+  Display* display = X_Connection();
+  Display* sdl_display = nullptr;
+  Window x_window = None;
+  if (!display || !X_Window_Of(window, &sdl_display, &x_window)) return false;
+  Window root, child;
+  int root_x, root_y;
+  unsigned int buttons;
+  return XQueryPointer(display, x_window, &root, &child, &root_x, &root_y, x, y,
+                       &buttons);
+}
+
 bool Warp_Pointer(int root_x, int root_y) {
   Display* display = X_Connection();
   if (!display) return false;

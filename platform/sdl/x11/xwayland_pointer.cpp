@@ -32,14 +32,14 @@ class Xwayland_Pointer : public Pointer_Source {
   // it in the focused window, and Xwayland 24 honours that warp while the
   // cursor is still hidden: the arrow would come back at the window's
   // corner, where SDL's relative mode left its idea of the pointer. SDL is
-  // told where the pointer is, and leaves it there.
+  // told where the pointer is, and leaves it there. Where the pointer lies
+  // in the window is asked of the server: SDL's idea of the window's place
+  // can be stale (weston places a window without SDL hearing of it).
   void Hold_Ending() override {
     SDL_Window* window = SDL_GetMouseFocus();
-    int root_x = 0, root_y = 0;
-    if (!window || !Query_Pointer(&root_x, &root_y)) return;
-    int window_x = 0, window_y = 0;
-    SDL_GetWindowPosition(window, &window_x, &window_y);
-    SDL_WarpMouseInWindow(window, root_x - window_x, root_y - window_y);
+    int x = 0, y = 0;
+    if (!window || !Query_Pointer_In(window, &x, &y)) return;
+    SDL_WarpMouseInWindow(window, x, y);
   }
 };
 
