@@ -188,6 +188,15 @@ class ScaledXorgTest : public e2e::Viewer_Fixture {
     viewer_.reset();
     if (display_) XCloseDisplay(display_);
   }
+
+  // Xft.dpi 192, on a connection of the test's own that stays open: the
+  // server forgets the root's properties when its last client goes.
+  void Tell_Scale_2() {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    ASSERT_TRUE(Tell_Xft_Dpi_192()) << "xrdb failed";
+  }
+
   Display* display_ = nullptr;
 };
 
@@ -195,9 +204,7 @@ TEST_F(ScaledXorgTest, FullscreenIsTheModeUnscaledAndF1ComesBackScaled) {
   Start_Xorg(harness::Xorg_Desktop::kHiDpi);
   if (Stopped()) return;
   ASSERT_TRUE(e2e::Wait_For_Mode({2048, 1536}));
-  display_ = XOpenDisplay(nullptr);
-  ASSERT_NE(display_, nullptr);
-  ASSERT_TRUE(Tell_Xft_Dpi_192()) << "xrdb failed";
+  ASSERT_NO_FATAL_FAILURE(Tell_Scale_2());
   ASSERT_NO_FATAL_FAILURE(
       Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
@@ -390,9 +397,7 @@ TEST_F(ScaledXorgTest, AScaledWindowNeverOutgrowsThePrimaryMonitor) {
                         "DUMMY1 --mode 1024x768 --pos 1024x0 && xrandr "
                         "--output DUMMY0 --primary"),
             0);
-  display_ = XOpenDisplay(nullptr);
-  ASSERT_NE(display_, nullptr);
-  ASSERT_TRUE(Tell_Xft_Dpi_192()) << "xrdb failed";
+  ASSERT_NO_FATAL_FAILURE(Tell_Scale_2());
   ASSERT_NO_FATAL_FAILURE(
       Start_Viewer_Answering(kViewer, "Escape", Box_Keys::kTyped));
   ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
