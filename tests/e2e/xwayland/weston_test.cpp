@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -344,9 +345,15 @@ class XwaylandKilledTest : public XwaylandTest {
     ASSERT_GT(xwayland, 0) << "no Xwayland serves "
                            << desktop_->xwayland_display();
     kill(xwayland, SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
     // Within a second as a person sees it; the test allows three, for a
     // test machine busy with other tests' desktops.
     EXPECT_EQ(viewer_->Wait_For_Exit(3), 1) << viewer_->Errors();
+    std::printf("the viewer ended %lld ms after XWayland was killed\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - killed)
+                        .count()));
     EXPECT_NE(viewer_->Errors().find("the X display has gone away"),
               std::string::npos)
         << viewer_->Errors();
