@@ -25,12 +25,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <memory>
-#include <thread>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "platform/sdl/x11/x11.h"
 
