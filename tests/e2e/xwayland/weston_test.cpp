@@ -387,12 +387,13 @@ Sphere_Corner Model_Sphere_Corner(const test_support::View& view) {
 }
 
 // The viewer's window found by its picture, for a window of Wayland's own,
-// which no X listing shows: where the sphere of this view, as the scene's
-// model draws it, lies on the screen. None while no sphere shows.
+// which no X listing shows: where a window showing this view would lie for
+// its sphere, whose corner the model has here, to be where the screen shows
+// it. None while no sphere shows.
 std::optional<e2e::Window_Info> Window_Showing(const e2e::Screenshot& shot,
-                                               const test_support::View& view) {
+                                               const test_support::View& view,
+                                               const Sphere_Corner& model) {
   const test_support::Rgb violet = test_support::Colour_Of(Surface::kSphere);
-  const Sphere_Corner model = Model_Sphere_Corner(view);
   int shot_left = shot.width, shot_top = shot.height;
   for (int y = kPanelHeight; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x)
@@ -437,9 +438,10 @@ class WaylandDriverTest : public XwaylandTest {
   // frames; window_ is where it was found.
   void Expect_Native_Picture(const test_support::View& view) {
     test_support::Frame_Report report;
+    const Sphere_Corner corner = Model_Sphere_Corner(view);
     for (int tries = 0; tries < 25; ++tries) {
       const e2e::Screenshot shot = Screenshot();
-      window_ = Window_Showing(shot, view);
+      window_ = Window_Showing(shot, view, corner);
       if (window_) {
         report =
             test_support::Compare_With_Model(view, Area_Of(shot, *window_));
@@ -482,11 +484,12 @@ TEST_F(WaylandDriverTest, TheViewHoldsStillWhileTheMouseDoesAndTurnsWithIt) {
   // Turned right, the sphere lies further left in the window than at the
   // start: at least as far as the model has it for the 0.1 rad that 100 px
   // turn.
-  const int tenth_shift = Model_Sphere_Corner(start).left -
-                          Model_Sphere_Corner(Turned_Right(start, 0.1)).left;
+  const Sphere_Corner start_corner = Model_Sphere_Corner(start);
+  const int tenth_shift =
+      start_corner.left - Model_Sphere_Corner(Turned_Right(start, 0.1)).left;
   ASSERT_GT(tenth_shift, 0);
   EXPECT_TRUE(e2e::Poll(5, [&] {
-    const auto seen = Window_Showing(Screenshot(), start);
+    const auto seen = Window_Showing(Screenshot(), start, start_corner);
     return seen && placed.x - seen->x >= tenth_shift;
   })) << "the view did not turn right";
   ASSERT_TRUE(Outer_Xdotool("key Escape"));
