@@ -459,9 +459,9 @@ class WaylandDriverTest : public XwaylandTest {
 
 // SDL cannot warp the pointer on Wayland: mouse look follows SDL's relative
 // motion, so the view holds still while the mouse does, and turns right
-// when it moves right. (How far is not checked here: weston grants no
-// pointer lock, and SDL 2 then counts the motion twice, once as the
-// pointer's and once as the relative motion.)
+// when it moves right. (How far is not checked here: weston nested in X
+// grants no pointer lock, and SDL 2 then counts the motion twice, once as
+// the pointer's and once as the relative motion.)
 TEST_F(WaylandDriverTest, TheViewHoldsStillWhileTheMouseDoesAndTurnsWithIt) {
   ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
   // Inside the window: weston closes the question's frame, beside it,
