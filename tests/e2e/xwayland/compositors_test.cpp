@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/common/x_desktop.h"
+#include "tests/e2e/common/native_window.h"
 #include "tests/e2e/common/other_window.h"
 #include "tests/e2e/common/scaled_window.h"
 #include "tests/e2e/common/viewer_fixture.h"
@@ -504,6 +505,89 @@ TEST_F(ScaledMutterTest,
   ASSERT_TRUE(desktop_->Press_Key("Escape"));
   Expect_Exit_Code(0);
   EXPECT_TRUE(e2e::Wait_Until_Gone(kTitle, 2));
+}
+
+// The viewer through SDL's own Wayland driver on sway, with XWayland on for
+// its boxes and GLUT, as a user who sets SDL_VIDEODRIVER=wayland runs it.
+// Sway grants the pointer lock, so mouse look is exact there; its window
+// floats at the size it asks for, where it is found by its picture.
+class NativeSwayTest : public Compositor_Fixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start_Desktop(
+        Compositor_Desktop::Missing(Compositor::kSway),
+        [] { return Compositor_Desktop::Start(Compositor::kSway); }));
+    if (Stopped()) return;
+    ASSERT_TRUE(desktop_->Move_Pointer_To(kPointerHome.x, kPointerHome.y));
+  }
+
+  // Closes the viewer's Wayland window as sway's own kill binding does.
+  bool Close_Native_Window() {
+    const std::string ipc = desktop_->Ipc_Socket();
+    return !ipc.empty() &&
+           std::system(
+               ("swaymsg -s " + ipc + " '[app_id=\"quarnel\"] kill' >/dev/null")
+                   .c_str()) == 0;
+  }
+
+  void Start_Native_Windowed() {
+    const std::string socket = desktop_->Wayland_Socket();
+    ASSERT_FALSE(socket.empty()) << "sway made no Wayland socket";
+    viewer_ = std::make_unique<e2e::Viewer_Process>(
+        kViewer, "",
+        std::vector<std::pair<std::string, std::string>>{
+            {"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", socket}});
+    question_ = e2e::Wait_For_Window(e2e::kStartQuestion);
+    ASSERT_TRUE(question_) << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(Answer_Typing("Escape"));  // No
+    ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
+  }
+
+  // The window shows this view within a few frames. Where it is, it is
+  // found while it shows the start view, and kept until it is made anew.
+  void Expect_Native_Picture(const test_support::View& view) {
+    test_support::Frame_Report report;
+    for (int tries = 0; tries < 25; ++tries) {
+      const e2e::Screenshot shot = Screenshot();
+      if (!found_)
+        found_ = e2e::Window_Showing(shot, test_support::Start_View(),
+                                     start_corner_);
+      if (found_) {
+        report = test_support::Compare_With_Model(view, Area_Of(shot, *found_));
+        if (report.mismatches.empty()) break;
+      }
+      e2e::Sleep(0.2);
+    }
+    ASSERT_TRUE(found_) << "no sphere on the screen; " << viewer_->Errors();
+    EXPECT_TRUE(report.mismatches.empty())
+        << "window at (" << found_->x << "," << found_->y << ")\n"
+        << Listed(report.mismatches);
+  }
+
+  const e2e::Sphere_Corner start_corner_ =
+      e2e::Model_Sphere_Corner(test_support::Start_View());
+  std::optional<e2e::Window_Info> found_;
+};
+
+// The start frame, mouse look exact where the compositor locks the
+// pointer, and the window closed ending the viewer with 0. (Keys for a
+// Wayland window cannot be typed here: sway takes XTEST's for X windows
+// alone; F1 and Escape are tried on weston.)
+TEST_F(NativeSwayTest, MouseLookIsExactAndClosingTheWindowEndsWithZero) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  const test_support::View start = test_support::Start_View();
+  std::printf("sway: Wayland's window at (%d,%d)\n", found_->x, found_->y);
+  Move_Mouse(100, 0);
+  Move_Mouse(0, -50);
+  // One radian for every 1000 pixels; up raises the look-at point by two
+  // units for every 1000 pixels.
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(Turned(start, 0.1, 0.1)));
+  Move_Mouse(-100, 0);
+  Move_Mouse(0, 50);
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(start));
+
+  ASSERT_TRUE(Close_Native_Window()) << "swaymsg could not close it";
+  Expect_Exit_Code(0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/common/native_window.h"
 #include "tests/e2e/common/x_desktop.h"
 #include "tests/e2e/common/viewer_fixture.h"
 #include "tests/support/pictures/frame_checks.h"
@@ -370,43 +370,6 @@ TEST_F(XwaylandKilledTest, InItsWindowTheViewerSaysTheDisplayWent) {
   Kill_Xwayland_And_Expect_The_End();
 }
 
-// Where the model draws the sphere of this view: its leftmost column and
-// its topmost row (rows counted from the bottom, as in GL); -1 for none.
-struct Sphere_Corner {
-  int left = -1, top_row = -1;
-};
-Sphere_Corner Model_Sphere_Corner(const test_support::View& view) {
-  Sphere_Corner corner;
-  for (int row = 0; row < view.height; ++row)
-    for (int column = 0; column < view.width; ++column)
-      if (test_support::Trace(view, column, row) == Surface::kSphere) {
-        if (corner.left < 0 || column < corner.left) corner.left = column;
-        corner.top_row = std::max(corner.top_row, row);
-      }
-  return corner;
-}
-
-// The viewer's window found by its picture, for a window of Wayland's own,
-// which no X listing shows: where a window showing this view would lie for
-// its sphere, whose corner the model has here, to be where the screen shows
-// it. None while no sphere shows.
-std::optional<e2e::Window_Info> Window_Showing(const e2e::Screenshot& shot,
-                                               const test_support::View& view,
-                                               const Sphere_Corner& model) {
-  const test_support::Rgb violet = test_support::Colour_Of(Surface::kSphere);
-  int shot_left = shot.width, shot_top = shot.height;
-  for (int y = kPanelHeight; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x)
-      if (test_support::Near(shot.At(x, y), violet, 8)) {
-        shot_left = std::min(shot_left, x);
-        shot_top = std::min(shot_top, y);
-      }
-  if (shot_left == shot.width || model.left < 0) return std::nullopt;
-  return e2e::Window_Info{0, shot_left - model.left,
-                          shot_top - (view.height - 1 - model.top_row),
-                          view.width, view.height};
-}
-
 // The viewer on weston through SDL's own Wayland driver, as a user who sets
 // SDL_VIDEODRIVER=wayland runs it: its window is Wayland's own, and its
 // boxes and GLUT use the XWayland that weston also runs.
@@ -438,10 +401,10 @@ class WaylandDriverTest : public XwaylandTest {
   // frames; window_ is where it was found.
   void Expect_Native_Picture(const test_support::View& view) {
     test_support::Frame_Report report;
-    const Sphere_Corner corner = Model_Sphere_Corner(view);
+    const e2e::Sphere_Corner corner = e2e::Model_Sphere_Corner(view);
     for (int tries = 0; tries < 25; ++tries) {
       const e2e::Screenshot shot = Screenshot();
-      window_ = Window_Showing(shot, view, corner);
+      window_ = e2e::Window_Showing(shot, view, corner, kPanelHeight);
       if (window_) {
         report =
             test_support::Compare_With_Model(view, Area_Of(shot, *window_));
@@ -484,12 +447,14 @@ TEST_F(WaylandDriverTest, TheViewHoldsStillWhileTheMouseDoesAndTurnsWithIt) {
   // Turned right, the sphere lies further left in the window than at the
   // start: at least as far as the model has it for the 0.1 rad that 100 px
   // turn.
-  const Sphere_Corner start_corner = Model_Sphere_Corner(start);
+  const e2e::Sphere_Corner start_corner = e2e::Model_Sphere_Corner(start);
   const int tenth_shift =
-      start_corner.left - Model_Sphere_Corner(Turned_Right(start, 0.1)).left;
+      start_corner.left -
+      e2e::Model_Sphere_Corner(Turned_Right(start, 0.1)).left;
   ASSERT_GT(tenth_shift, 0);
   EXPECT_TRUE(e2e::Poll(5, [&] {
-    const auto seen = Window_Showing(Screenshot(), start, start_corner);
+    const auto seen =
+        e2e::Window_Showing(Screenshot(), start, start_corner, kPanelHeight);
     return seen && placed.x - seen->x >= tenth_shift;
   })) << "the view did not turn right";
   ASSERT_TRUE(Outer_Xdotool("key Escape"));

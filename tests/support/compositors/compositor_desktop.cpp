@@ -94,6 +94,32 @@ harness::Child_Setup Compositor_Desktop::Program_Setup(
   return setup;
 }
 
+std::string Wayland_Socket_In(const std::string& folder) {
+  std::error_code ignored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(folder, ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("wayland-", 0) == 0 && entry.is_socket()) return name;
+  }
+  return "";
+}
+
+std::string Compositor_Desktop::Wayland_Socket() const {
+  const std::string name = Wayland_Socket_In(runtime_dir_);
+  return name.empty() ? "" : runtime_dir_ + "/" + name;
+}
+
+std::string Compositor_Desktop::Ipc_Socket() const {
+  std::error_code ignored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(runtime_dir_, ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("sway-ipc.", 0) == 0 && entry.is_socket())
+      return entry.path().string();
+  }
+  return "";
+}
+
 bool Compositor_Desktop::Move_Pointer_To(int x, int y) {
   return Move_Pointer(-2 * width(), -2 * height()) && Move_Pointer(x, y);
 }

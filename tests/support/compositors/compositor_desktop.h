@@ -21,6 +21,9 @@ struct Rgb_Image {
   std::vector<unsigned char> rgb;  // top row first
 };
 
+// The first Wayland socket in the folder, once the compositor made one.
+std::string Wayland_Socket_In(const std::string& folder);
+
 class Compositor_Desktop {
  public:
   // The size of the desktop's one screen, unless the test asks for another.
@@ -57,6 +60,11 @@ class Compositor_Desktop {
   const Xwayland_Server& xwayland() const { return xwayland_; }
   // What the compositor wrote so far.
   std::string Log() const;
+  // The compositor's Wayland socket, a full path as WAYLAND_DISPLAY takes
+  // it; empty while it has made none.
+  std::string Wayland_Socket() const;
+  // Sway's IPC socket, which swaymsg takes; empty elsewhere.
+  std::string Ipc_Socket() const;
 
   // The whole screen as shown, the pointer included; empty when it failed.
   virtual Rgb_Image Capture() = 0;

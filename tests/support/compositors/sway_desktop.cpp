@@ -19,17 +19,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// The first Wayland socket in the folder, once the compositor made one.
-std::string Wayland_Socket_In(const std::string& folder) {
-  std::error_code ignored;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(folder, ignored)) {
-    const std::string name = entry.path().filename();
-    if (name.rfind("wayland-", 0) == 0 && entry.is_socket()) return name;
-  }
-  return "";
-}
-
 // Sway tiles the viewer's window over the whole screen: another program's
 // window beside it would shrink it or cover part of its picture. Tests'
 // other program floats instead, a borderless pixel in the screen's corner,
@@ -38,6 +27,13 @@ constexpr char kOtherProgramRule[] =
     "floating_minimum_size 1 x 1\n"
     "for_window [title=\"Other program\"] floating enable, border none, "
     "resize set 1 1, move absolute position 1023 767\n";
+
+// The viewer's own Wayland window (SDL's wayland driver, its app_id the
+// menu entry's) floats at the size it asks for, where the tests find it by
+// its picture; its X window (which has a class, not an app_id) is tiled.
+constexpr char kNativeViewerRule[] =
+    "for_window [app_id=\"quarnel\" shell=\"xdg_shell\"] floating enable, "
+    "border none\n";
 
 class Sway_Desktop : public Compositor_Desktop {
  public:
@@ -55,7 +51,7 @@ class Sway_Desktop : public Compositor_Desktop {
     std::ofstream(config) << "output HEADLESS-1 resolution " << kWidth << "x"
                           << kHeight << "\n"
                           << "seat seat0 fallback true\n"
-                          << kOtherProgramRule
+                          << kOtherProgramRule << kNativeViewerRule
                           << "exec xhost +si:localuser:root\n";
     harness::Child_Setup options =
         Program_Setup({{"XDG_RUNTIME_DIR", runtime_dir_},
