@@ -544,24 +544,26 @@ class NativeSwayTest : public Compositor_Fixture {
   }
 
   // The window shows this view within a few frames. Where it is, it is
-  // found while it shows the start view, and kept until it is made anew.
+  // found once it shows the start view, and kept after that.
   void Expect_Native_Picture(const test_support::View& view) {
     test_support::Frame_Report report;
+    std::optional<e2e::Window_Info> place = found_;
     for (int tries = 0; tries < 25; ++tries) {
       const e2e::Screenshot shot = Screenshot();
       if (!found_)
-        found_ = e2e::Window_Showing(shot, test_support::Start_View(),
-                                     start_corner_);
-      if (found_) {
-        report = test_support::Compare_With_Model(view, Area_Of(shot, *found_));
+        place = e2e::Window_Showing(shot, test_support::Start_View(),
+                                    start_corner_);
+      if (place) {
+        report = test_support::Compare_With_Model(view, Area_Of(shot, *place));
         if (report.mismatches.empty()) break;
       }
       e2e::Sleep(0.2);
     }
-    ASSERT_TRUE(found_) << "no sphere on the screen; " << viewer_->Errors();
+    ASSERT_TRUE(place) << "no sphere on the screen; " << viewer_->Errors();
     EXPECT_TRUE(report.mismatches.empty())
-        << "window at (" << found_->x << "," << found_->y << ")\n"
+        << "window at (" << place->x << "," << place->y << ")\n"
         << Listed(report.mismatches);
+    if (report.mismatches.empty()) found_ = place;
   }
 
   const e2e::Sphere_Corner start_corner_ =
@@ -575,6 +577,7 @@ class NativeSwayTest : public Compositor_Fixture {
 // alone; F1 and Escape are tried on weston.)
 TEST_F(NativeSwayTest, MouseLookIsExactAndClosingTheWindowEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  ASSERT_TRUE(found_) << "the start frame never showed";
   const test_support::View start = test_support::Start_View();
   std::printf("sway: Wayland's window at (%d,%d)\n", found_->x, found_->y);
   Move_Mouse(100, 0);
