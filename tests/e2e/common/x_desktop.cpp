@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -264,9 +263,12 @@ std::vector<Process> Processes() {
   while (const dirent* entry = readdir(proc)) {
     const int pid = std::atoi(entry->d_name);
     if (pid <= 0) continue;
+    // Read through the stream, which takes a process that ends meanwhile
+    // as an error of its own; read from the buffer, the read's error
+    // (ESRCH) would be thrown.
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)),
-                     std::istreambuf_iterator<char>());
+    std::string text;
+    std::getline(stat, text);
     // pid (comm) state ppid pgrp ...; comm may hold spaces and brackets.
     const size_t after_name = text.rfind(')');
     Process process{pid, 0, 0};
