@@ -340,6 +340,35 @@ class ScreenRecordKillTest : public ScreenRecordTest,
     return held;
   }
 
+  // Kills the viewer and every guardian of its, seen or not. The viewer is
+  // stopped first, so that it starts none meanwhile: under load it starts a
+  // new one where its first does not answer in time (the held one), and the
+  // new one, held after its own change, would keep the server grabbed
+  // unseen for as long as the hold lasts.
+  static void Kill_With_Every_Guardian(Viewer_Process& viewer,
+                                       Killed_At_Exit& guardians) {
+    viewer.Signal(SIGSTOP);
+    e2e::Poll(2, [&] { return Process_State(viewer.Process_Id()) == 'T'; });
+    for (int child : e2e::Children_Of(viewer.Process_Id())) {
+      const std::string name = Process_Name(child);
+      if (name == "quarnel-guard" || name == "quarnel-held")
+        guardians.pids.push_back(child);
+    }
+    guardians.Kill();
+    viewer.Signal(SIGKILL);
+  }
+
+  // A process's state letter from /proc ('T' once stopped); 0 if unread.
+  static char Process_State(int process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && after_name + 2 < line.size()
+               ? line[after_name + 2]
+               : 0;
+  }
+
   static std::unique_ptr<harness::Child_Process> Typing(
       const std::vector<std::string>& command) {
     harness::Child_Setup setup;
@@ -404,8 +433,7 @@ TEST_P(ScreenRecordKillTest, AKillDuringTheChangeIsUndoneByTheNextQuarnel) {
       ASSERT_GT(held, 0) << "no guardian made such a change";
     }
     e2e::Sleep(time.delay_ms / 1000.0);
-    guardians.Kill();
-    viewer_->Signal(SIGKILL);
+    Kill_With_Every_Guardian(*viewer_, guardians);
     EXPECT_TRUE(viewer_->Wait_For_Exit());
     ASSERT_TRUE(e2e::Wait_Until_Ended(guardians.pids));
     last_kill = what;
