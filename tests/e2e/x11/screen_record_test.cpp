@@ -7,7 +7,10 @@
 // nothing of the record is left behind.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -358,6 +361,33 @@ class ScreenRecordKillTest : public ScreenRecordTest,
     viewer.Signal(SIGKILL);
   }
 
+  // Guardians held on this test's display and still there: none should be,
+  // as each iteration kills what it held; one left would keep the server
+  // grabbed until its hold ends. Killed, and their count returned.
+  int Kill_Held_Guardians_Left() const {
+    int killed = 0;
+    if (DIR* proc = opendir("/proc")) {
+      while (const dirent* entry = readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid > 0 && Process_Name(pid) == "quarnel-held" &&
+            Display_Of(pid) == xorg_->display()) {
+          kill(pid, SIGKILL);
+          ++killed;
+        }
+      }
+      closedir(proc);
+    }
+    return killed;
+  }
+
+  // The DISPLAY a process was started with; empty if unread.
+  static std::string Display_Of(int process) {
+    std::ifstream environment("/proc/" + std::to_string(process) + "/environ");
+    for (std::string entry; std::getline(environment, entry, '\0');)
+      if (entry.rfind("DISPLAY=", 0) == 0) return entry.substr(8);
+    return "";
+  }
+
   // A process's state letter from /proc ('T' once stopped); 0 if unread.
   static char Process_State(int process) {
     std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
@@ -397,6 +427,10 @@ TEST_P(ScreenRecordKillTest, AKillDuringTheChangeIsUndoneByTheNextQuarnel) {
             ? std::string("killed just after the change")
             : "killed " + std::to_string(time.delay_ms) + " ms after the key";
     SCOPED_TRACE(what);
+    // Killed as the user kills a Quarnel; said, as it is the test's gap.
+    if (const int left = Kill_Held_Guardians_Left())
+      std::printf("%d held guardian(s) left by the viewer before %s\n", left,
+                  last_kill.c_str());
     viewer_ = time.at_change ? Viewer_Stopping_At(moment.crtc_change)
                              : std::make_unique<Viewer_Process>(kViewer);
     const auto question = e2e::Wait_For_Window(kStartQuestion);
