@@ -1,6 +1,7 @@
 // The real viewer on a Wayland desktop (weston, through its XWayland),
 // driven through the outer X server as a person's mouse and keyboard would
 // drive the compositor.
+#include <SDL_version.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -375,6 +376,20 @@ TEST_F(XwaylandKilledTest, InItsWindowTheViewerSaysTheDisplayWent) {
 // boxes and GLUT use the XWayland that weston also runs.
 class WaylandDriverTest : public XwaylandTest {
  protected:
+  void SetUp() override {
+    // SDL 2.26 shows a box as an X window wherever there is an X display;
+    // from 2.28 (and SDL 3 under Debian 13's sdl2-compat), on the Wayland
+    // driver, through zenity on Wayland itself, which these tests cannot
+    // answer as an X window. The boxes on Wayland are an open matter.
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    if (SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) >=
+        SDL_VERSIONNUM(2, 28, 0))
+      GTEST_SKIP() << "SDL " << int(linked.major) << "." << int(linked.minor)
+                   << " shows the start question through zenity on Wayland";
+    XwaylandTest::SetUp();
+  }
+
   void Start_Native_Windowed() {
     const std::string socket = desktop_->wayland_display();
     ASSERT_FALSE(socket.empty()) << "weston made no Wayland socket";
