@@ -186,16 +186,23 @@ class ScreenRecordTest : public e2e::Viewer_Fixture {
     ASSERT_NO_FATAL_FAILURE(Wait_Until_Window_Drawn());
   }
 
+  // The viewer's child of this name, once it has one; -1 if none comes
+  // within five seconds.
+  static int Child_Named(const Viewer_Process& viewer,
+                         const std::string& name) {
+    int found = -1;
+    e2e::Poll(5, [&] {
+      for (int child : e2e::Children_Of(viewer.Process_Id()))
+        if (Process_Name(child) == name) found = child;
+      return found > 0;
+    });
+    return found;
+  }
+
   // The viewer's display guardian: its child of that name (SDL shows a
   // box from a child of its own).
   static int Guardian_Of(const Viewer_Process& viewer) {
-    int guardian = -1;
-    e2e::Poll(5, [&] {
-      for (int child : e2e::Children_Of(viewer.Process_Id()))
-        if (Process_Name(child) == "quarnel-guard") guardian = child;
-      return guardian > 0;
-    });
-    return guardian;
+    return Child_Named(viewer, "quarnel-guard");
   }
 
   static std::string Process_Name(int process) {
@@ -334,13 +341,7 @@ class ScreenRecordKillTest : public ScreenRecordTest,
   // A guardian of the viewer's that holds still after its change, once
   // one does; -1 if none does within five seconds.
   static int Held_Guardian_Of(const Viewer_Process& viewer) {
-    int held = -1;
-    e2e::Poll(5, [&] {
-      for (int child : e2e::Children_Of(viewer.Process_Id()))
-        if (Process_Name(child) == "quarnel-held") held = child;
-      return held > 0;
-    });
-    return held;
+    return Child_Named(viewer, "quarnel-held");
   }
 
   // Kills the viewer and every guardian of its, seen or not. The viewer is
