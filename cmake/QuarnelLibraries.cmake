@@ -10,6 +10,13 @@ add_library(quarnel_render STATIC render/scene.cpp render/glut_ready.cpp)
 # InitGL places the camera.
 target_link_libraries(quarnel_render PUBLIC quarnel_camera OpenGL::GL
                                             OpenGL::GLU quarnel_glut)
+# On a Linux desktop GLUT is Debian's freeglut, or its shapes alone where
+# there is no X display (cmake/QuarnelGlutShapes.cmake).
+if(TARGET quarnel_glut_shapes)
+  target_sources(quarnel_render PRIVATE render/glut_choice.cpp)
+  target_link_libraries(quarnel_render PRIVATE quarnel_glut_shapes
+                                               ${CMAKE_DL_LIBS})
+endif()
 
 # The window's handles, flags and key table on their own, so that the fake
 # platform can reset them without linking the window code.

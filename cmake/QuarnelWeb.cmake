@@ -36,7 +36,7 @@ target_link_libraries(OpenGL::GLU INTERFACE quarnel_gl_mends)
 # empty XInput header keep it to what the shapes need.
 set(QUARNEL_GL_MENDS_OPTIONS -include ${web}/gl/gl_mends.h)
 add_library(quarnel_glut STATIC ${QUARNEL_FREEGLUT_SOURCE}/src/fg_geometry.c
-                                ${web}/gl/glut_shim.c)
+                                ${PROJECT_SOURCE_DIR}/render/glut_shapes/glut_shim.c)
 target_include_directories(
   quarnel_glut PUBLIC ${QUARNEL_FREEGLUT_SOURCE}/include
   PRIVATE ${PROJECT_SOURCE_DIR} ${web}/gl/include ${QUARNEL_FREEGLUT_SOURCE}/src)

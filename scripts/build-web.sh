@@ -7,23 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh web
 build="build-web"
-cache=$build/cache
-
-# A Debian source package's tree in the cache, fetched once.
-source_tree() {  # source_tree PACKAGE TREE_GLOB
-  local tree
-  tree=$(find "$cache/$1" -mindepth 1 -maxdepth 1 -type d -name "$2" \
-    2>/dev/null | head -n 1 || true)
-  if [ -z "$tree" ]; then
-    rm -rf "${cache:?}/$1"
-    scripts/apt-source.sh "$1" "$cache/$1" >&2
-    tree=$(find "$cache/$1" -mindepth 1 -maxdepth 1 -type d -name "$2" |
-      head -n 1)
-  fi
-  (cd "$tree" && pwd)
-}
-freeglut=$(source_tree freeglut 'freeglut-*')
-glu=$(source_tree libglu 'glu-*')
+freeglut=$(scripts/source-tree.sh freeglut 'freeglut-*')
+glu=$(scripts/source-tree.sh libglu 'glu-*')
 
 # Debian's emscripten runs its JavaScript tools with Debian's Node modules.
 export NODE_PATH=/usr/share/nodejs

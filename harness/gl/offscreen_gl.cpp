@@ -6,10 +6,16 @@
 
 namespace harness {
 
-Offscreen_GL::Offscreen_GL() : server_(std::make_unique<Xvfb_Server>()) {
-  if (server_->display().empty()) return;
-  server_->Export();
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+Offscreen_GL::Offscreen_GL(Offscreen_Display display) {
+  if (display == Offscreen_Display::kXvfb) {
+    server_ = std::make_unique<Xvfb_Server>();
+    if (server_->display().empty()) return;
+    server_->Export();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  } else {
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
   // The private desktop has no session bus; don't let SDL look for one.
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
@@ -21,12 +27,12 @@ Offscreen_GL::Offscreen_GL() : server_(std::make_unique<Xvfb_Server>()) {
 }
 
 Offscreen_GL::~Offscreen_GL() {
-  if (glutGet(GLUT_INIT_STATE)) glutExit();
+  if (server_ && glutGet(GLUT_INIT_STATE)) glutExit();
   server_.reset();
 }
 
 std::string Offscreen_GL::Make_Current() const {
-  if (server_->display().empty()) return "Xvfb did not start";
+  if (server_ && server_->display().empty()) return "Xvfb did not start";
   if (!context_) return std::string("no GL context: ") + SDL_GetError();
   if (SDL_GL_MakeCurrent(window_, context_) != 0) return SDL_GetError();
   return "";

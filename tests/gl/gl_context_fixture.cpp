@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,16 @@
 namespace {
 
 // The X server, window and context, shared by every test of the process.
+// With QUARNEL_GL_WITHOUT_X set there is no X server: the scene is drawn
+// as on a desktop without an X display, GLUT's sphere included.
 class GL_Environment : public ::testing::Environment {
  public:
-  void SetUp() override { gl_ = std::make_unique<harness::Offscreen_GL>(); }
+  void SetUp() override {
+    gl_ = std::make_unique<harness::Offscreen_GL>(
+        std::getenv("QUARNEL_GL_WITHOUT_X")
+            ? harness::Offscreen_Display::kNone
+            : harness::Offscreen_Display::kXvfb);
+  }
   void TearDown() override { gl_.reset(); }
   std::string Problem() const { return gl_->Make_Current(); }
 

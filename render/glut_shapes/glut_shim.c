@@ -1,7 +1,9 @@
 /* What freeglut's shapes (fg_geometry.c, built from freeglut's own source)
-   need of the rest of GLUT, in the page: GLUT's state, initialised by
-   glutInit, and its error reports. The shapes draw with GL 1.1's vertex
-   arrays, as GLUT on a GL 1.1 context does. */
+   need of the rest of GLUT where no GLUT library stands behind them: in the
+   page, and on a desktop without an X display, where Debian's freeglut
+   cannot start. GLUT's state, initialised by glutInit, and its error
+   reports. The shapes draw with GL 1.1's vertex arrays, as GLUT does on a
+   context that it did not make itself. */
 #include <GL/freeglut.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -22,11 +24,14 @@ void FGAPIENTRY glutInit(int *argc, char **argv) {
   fgState.HasOpenGL20 = 0; /* the shapes use GL 1.1 alone */
 }
 
+#if defined(_WIN32)
+/* Where freeglut's header turns glutInit into this call. */
 void FGAPIENTRY __glutInitWithExit(int *argc, char **argv,
                                    void(__cdecl *exit_function)(int)) {
   (void)exit_function;
   glutInit(argc, argv);
 }
+#endif
 
 int FGAPIENTRY glutGet(GLenum query) {
   return query == GLUT_INIT_STATE ? fgState.Initialised : -1;
