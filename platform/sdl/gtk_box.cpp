@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -96,8 +97,12 @@ Widget* Make_Box(const Gtk_Calls& gtk, const SDL_MessageBoxData& box) {
 
 // The child's whole life: returns its exit status.
 int Run_Box(const SDL_MessageBoxData& box) {
-  // The box goes with the viewer's window, on the same X display.
-  setenv("GDK_BACKEND", "x11", 1);
+  // The box goes with the viewer's window: on the same X display, or on
+  // Wayland itself where the window is.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool on_wayland =
+      driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  setenv("GDK_BACKEND", on_wayland ? "wayland" : "x11", 1);
   Gtk_Calls gtk;
   if (!Load_Gtk(&gtk)) return kNoGtk;
   if (!gtk.init_check(nullptr, nullptr)) return kNoDisplay;

@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/desktop.h"
@@ -94,6 +96,24 @@ int Show_Box(const SDL_MessageBoxData& box, int* answer) {
   return SDL_ShowMessageBox(&box, answer);
 }
 
+// SDL shows its boxes on Wayland through zenity, which Debian's SDL only
+// recommends: where it is missing, the user is told what to install.
+bool Zenity_Missing_On_Wayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string(driver) != "wayland") return false;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    const std::string program = (folder.empty() ? "." : folder) + "/zenity";
+    if (access(program.c_str(), X_OK) == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
@@ -135,6 +155,10 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   // answer.
   sdl_backend::Report_Refusal("MessageBoxA", "SDL_ShowMessageBox",
                               SDL_GetError());
+  if (Zenity_Missing_On_Wayland())
+    std::fprintf(stderr,
+                 "Quarnel shows its questions on Wayland through zenity, "
+                 "which is not installed (Debian's package: zenity).\n");
   std::fprintf(stderr, "%s: %s\n", box.title, box.message);
   return box.buttons[0].buttonid;
 }

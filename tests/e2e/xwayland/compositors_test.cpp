@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/processes/child_process.h"
 #include "tests/e2e/common/x_desktop.h"
 #include "tests/e2e/common/native_window.h"
 #include "tests/e2e/common/other_window.h"
@@ -530,13 +531,43 @@ class NativeSwayTest : public Compositor_Fixture {
                    .c_str()) == 0;
   }
 
-  void Start_Native_Windowed() {
+  // Runs swaymsg with these arguments; its output.
+  std::string Sway_Message(const std::string& arguments) {
+    const std::string ipc = desktop_->Ipc_Socket();
+    if (ipc.empty()) return "";
+    return harness::Output_Of("swaymsg -s " + ipc + " " + arguments +
+                              " 2>/dev/null");
+  }
+
+  // Whether a window of this app_id shows on sway within `seconds`.
+  bool Wait_For_App(const std::string& app_id, double seconds) {
+    const std::string listed = "\"app_id\": \"" + app_id + "\"";
+    for (double waited = 0; waited < seconds; waited += 0.1) {
+      if (Sway_Message("-t get_tree").find(listed) != std::string::npos)
+        return true;
+      e2e::Sleep(0.1);
+    }
+    return false;
+  }
+
+  // The viewer on sway's Wayland, with this X display ("" for none) and,
+  // where given, this PATH.
+  void Start_Native(const std::string& x_display, const char* path = nullptr) {
     const std::string socket = desktop_->Wayland_Socket();
     ASSERT_FALSE(socket.empty()) << "sway made no Wayland socket";
-    viewer_ = std::make_unique<e2e::Viewer_Process>(
-        kViewer, "",
-        std::vector<std::pair<std::string, std::string>>{
-            {"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", socket}});
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"SDL_VIDEODRIVER", "wayland"},
+        {"WAYLAND_DISPLAY", socket},
+        // The session's, as Wayland programs have it: GTK's, zenity's
+        // among them, look for the compositor there.
+        {"XDG_RUNTIME_DIR", socket.substr(0, socket.rfind('/'))},
+        {"DISPLAY", x_display}};
+    if (path) environment.emplace_back("PATH", path);
+    viewer_ = std::make_unique<e2e::Viewer_Process>(kViewer, "", environment);
+  }
+
+  void Start_Native_Windowed() {
+    ASSERT_NO_FATAL_FAILURE(Start_Native(desktop_->xwayland().display));
     question_ = e2e::Wait_For_Window(e2e::kStartQuestion);
     ASSERT_TRUE(question_) << viewer_->Errors();
     ASSERT_NO_FATAL_FAILURE(Answer_Typing("Escape"));  // No
@@ -589,6 +620,39 @@ TEST_F(NativeSwayTest, MouseLookIsExactAndClosingTheWindowEndsWithZero) {
   Move_Mouse(0, 50);
   ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(start));
 
+  ASSERT_TRUE(Close_Native_Window()) << "swaymsg could not close it";
+  Expect_Exit_Code(0);
+}
+
+// No X display at all: the question comes through zenity, on Wayland
+// itself, and the sphere from GLUT's shapes, which need no display. Sway's
+// kill closes the question as its close button would, which takes the
+// cautious answer, No: windowed.
+TEST_F(NativeSwayTest, WithoutAnXDisplayTheQuestionAndTheSphereStillCome) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native(""));
+  ASSERT_TRUE(Wait_For_App("zenity", 20))
+      << "no question on sway; " << viewer_->Errors();
+  Sway_Message("'[app_id=\"zenity\"] kill'");
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
+  ASSERT_TRUE(found_) << "the start frame never showed";
+
+  ASSERT_TRUE(Close_Native_Window()) << "swaymsg could not close it";
+  Expect_Exit_Code(0);
+}
+
+// Where zenity is missing, no box can be shown without X: the user is told
+// what to install, and the question's default answer is taken.
+TEST_F(NativeSwayTest, WithoutXAMissingZenityIsSaidPlainly) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native("", "/nonexistent"));
+  for (int tries = 0; tries < 100 && viewer_->Errors().find("zenity, which") ==
+                                         std::string::npos;
+       ++tries)
+    e2e::Sleep(0.1);
+  EXPECT_NE(viewer_->Errors().find("Quarnel shows its questions on Wayland "
+                                   "through zenity, which is not installed"),
+            std::string::npos)
+      << viewer_->Errors();
+  ASSERT_TRUE(Wait_For_App("quarnel", 10)) << viewer_->Errors();
   ASSERT_TRUE(Close_Native_Window()) << "swaymsg could not close it";
   Expect_Exit_Code(0);
 }
