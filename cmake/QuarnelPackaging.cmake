@@ -46,8 +46,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # packages that ship them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GTK draws the message boxes on a scaled desktop, loaded only there, so
-# dpkg-shlibdeps cannot see it; without it SDL's small boxes stand in.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgtk-3-0t64 | libgtk-3-0")
+# dpkg-shlibdeps cannot see it; without it SDL's small boxes stand in. On
+# Wayland without X, SDL shows the boxes through zenity; without it the
+# question goes to standard error and its default answer is taken.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgtk-3-0t64 | libgtk-3-0, zenity")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

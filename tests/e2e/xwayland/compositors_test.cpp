@@ -4,11 +4,14 @@
 // capture. One table of cases over the three, where the checks are alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -539,12 +542,18 @@ class NativeSwayTest : public Compositor_Fixture {
                               " 2>/dev/null");
   }
 
-  // Whether a window of this app_id shows on sway within `seconds`.
-  bool Wait_For_App(const std::string& app_id, double seconds) {
-    const std::string listed = "\"app_id\": \"" + app_id + "\"";
+  // Whether a window whose app_id holds this word shows on sway within
+  // `seconds` (zenity 4's is "org.gnome.Zenity").
+  bool Wait_For_App(const std::string& word, double seconds) {
     for (double waited = 0; waited < seconds; waited += 0.1) {
-      if (Sway_Message("-t get_tree").find(listed) != std::string::npos)
-        return true;
+      std::istringstream tree(Sway_Message("-t get_tree"));
+      for (std::string line; std::getline(tree, line);) {
+        std::transform(line.begin(), line.end(), line.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (line.find("\"app_id\": \"") != std::string::npos &&
+            line.find(word) != std::string::npos)
+          return true;
+      }
       e2e::Sleep(0.1);
     }
     return false;
@@ -632,7 +641,7 @@ TEST_F(NativeSwayTest, WithoutAnXDisplayTheQuestionAndTheSphereStillCome) {
   ASSERT_NO_FATAL_FAILURE(Start_Native(""));
   ASSERT_TRUE(Wait_For_App("zenity", 20))
       << "no question on sway; " << viewer_->Errors();
-  Sway_Message("'[app_id=\"zenity\"] kill'");
+  Sway_Message("'[app_id=\"[Zz]enity\"] kill'");
   ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
   ASSERT_TRUE(found_) << "the start frame never showed";
 
