@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -177,6 +178,50 @@ class Compositor_Fixture : public e2e::Viewer_Fixture {
           return same;
         });
   }
+
+  // The viewer on the compositor's Wayland itself (SDL's wayland driver),
+  // with this X display ("" for none) and,
+  // where given, this PATH.
+  void Start_Native(const std::string& x_display, const char* path = nullptr) {
+    const std::string socket = desktop_->Wayland_Socket();
+    ASSERT_FALSE(socket.empty()) << "sway made no Wayland socket";
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"SDL_VIDEODRIVER", "wayland"},
+        {"WAYLAND_DISPLAY", socket},
+        // The session's, as Wayland programs have it: GTK's, zenity's
+        // among them, look for the compositor there.
+        {"XDG_RUNTIME_DIR", socket.substr(0, socket.rfind('/'))},
+        {"DISPLAY", x_display}};
+    if (path) environment.emplace_back("PATH", path);
+    viewer_ = std::make_unique<e2e::Viewer_Process>(kViewer, "", environment);
+  }
+
+  // The window shows this view within a few frames. Where it is, it is
+  // found once it shows the start view, and kept after that.
+  void Expect_Native_Picture(const test_support::View& view) {
+    test_support::Frame_Report report;
+    std::optional<e2e::Window_Info> place = found_;
+    for (int tries = 0; tries < 25; ++tries) {
+      const e2e::Screenshot shot = Screenshot();
+      if (!found_)
+        place = e2e::Window_Showing(shot, test_support::Start_View(),
+                                    start_corner_);
+      if (place) {
+        report = test_support::Compare_With_Model(view, Area_Of(shot, *place));
+        if (report.mismatches.empty()) break;
+      }
+      e2e::Sleep(0.2);
+    }
+    ASSERT_TRUE(place) << "no sphere on the screen; " << viewer_->Errors();
+    EXPECT_TRUE(report.mismatches.empty())
+        << "window at (" << place->x << "," << place->y << ")\n"
+        << Listed(report.mismatches);
+    if (report.mismatches.empty()) found_ = place;
+  }
+
+  const e2e::Sphere_Corner start_corner_ =
+      e2e::Model_Sphere_Corner(test_support::Start_View());
+  std::optional<e2e::Window_Info> found_;
 
   std::unique_ptr<Compositor_Desktop> desktop_;
 };
@@ -559,22 +604,6 @@ class NativeSwayTest : public Compositor_Fixture {
     return false;
   }
 
-  // The viewer on sway's Wayland, with this X display ("" for none) and,
-  // where given, this PATH.
-  void Start_Native(const std::string& x_display, const char* path = nullptr) {
-    const std::string socket = desktop_->Wayland_Socket();
-    ASSERT_FALSE(socket.empty()) << "sway made no Wayland socket";
-    std::vector<std::pair<std::string, std::string>> environment = {
-        {"SDL_VIDEODRIVER", "wayland"},
-        {"WAYLAND_DISPLAY", socket},
-        // The session's, as Wayland programs have it: GTK's, zenity's
-        // among them, look for the compositor there.
-        {"XDG_RUNTIME_DIR", socket.substr(0, socket.rfind('/'))},
-        {"DISPLAY", x_display}};
-    if (path) environment.emplace_back("PATH", path);
-    viewer_ = std::make_unique<e2e::Viewer_Process>(kViewer, "", environment);
-  }
-
   void Start_Native_Windowed() {
     ASSERT_NO_FATAL_FAILURE(Start_Native(desktop_->xwayland().display));
     question_ = e2e::Wait_For_Window(e2e::kStartQuestion);
@@ -582,33 +611,6 @@ class NativeSwayTest : public Compositor_Fixture {
     ASSERT_NO_FATAL_FAILURE(Answer_Typing("Escape"));  // No
     ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
   }
-
-  // The window shows this view within a few frames. Where it is, it is
-  // found once it shows the start view, and kept after that.
-  void Expect_Native_Picture(const test_support::View& view) {
-    test_support::Frame_Report report;
-    std::optional<e2e::Window_Info> place = found_;
-    for (int tries = 0; tries < 25; ++tries) {
-      const e2e::Screenshot shot = Screenshot();
-      if (!found_)
-        place = e2e::Window_Showing(shot, test_support::Start_View(),
-                                    start_corner_);
-      if (place) {
-        report = test_support::Compare_With_Model(view, Area_Of(shot, *place));
-        if (report.mismatches.empty()) break;
-      }
-      e2e::Sleep(0.2);
-    }
-    ASSERT_TRUE(place) << "no sphere on the screen; " << viewer_->Errors();
-    EXPECT_TRUE(report.mismatches.empty())
-        << "window at (" << place->x << "," << place->y << ")\n"
-        << Listed(report.mismatches);
-    if (report.mismatches.empty()) found_ = place;
-  }
-
-  const e2e::Sphere_Corner start_corner_ =
-      e2e::Model_Sphere_Corner(test_support::Start_View());
-  std::optional<e2e::Window_Info> found_;
 };
 
 // The start frame, mouse look exact where the compositor locks the
@@ -665,5 +667,135 @@ TEST_F(NativeSwayTest, WithoutXAMissingZenityIsSaidPlainly) {
   ASSERT_TRUE(Close_Native_Window()) << "swaymsg could not close it";
   Expect_Exit_Code(0);
 }
+
+// Whether the viewer has a child running zenity: SDL's box on Wayland.
+bool Zenity_Asks(const e2e::Viewer_Process& viewer) {
+  for (int child : e2e::Children_Of(viewer.Process_Id())) {
+    std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "zenity") return true;
+  }
+  return false;
+}
+
+// SDL's own Wayland driver on GNOME's mutter and KDE's KWin, whose input
+// reaches Wayland windows as X ones: keys for the viewer's own window too.
+// Both lock the pointer, so mouse look is exact.
+class NativeDesktopsTest : public Compositor_Fixture,
+                           public ::testing::WithParamInterface<Compositor> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start_Desktop(
+        Compositor_Desktop::Missing(GetParam()),
+        [this] { return Compositor_Desktop::Start(GetParam()); }));
+    if (Stopped()) return;
+    ASSERT_TRUE(desktop_->Move_Pointer_To(kPointerHome.x, kPointerHome.y));
+  }
+
+  // With XWayland's display named, the question is an X window there.
+  void Start_Native_Windowed() {
+    ASSERT_NO_FATAL_FAILURE(Start_Native(desktop_->xwayland().display));
+    question_ = e2e::Wait_For_Window(e2e::kStartQuestion);
+    ASSERT_TRUE(question_) << viewer_->Errors();
+    ASSERT_NO_FATAL_FAILURE(Answer_Typing("Escape"));  // No
+    ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
+    ASSERT_TRUE(found_) << "the start frame never showed";
+    std::printf("%s: Wayland's window at (%d,%d)\n", Name_Of(GetParam()),
+                found_->x, found_->y);
+  }
+
+  // The screen shows the start view full-screen within a few frames: drawn
+  // at the screen's size, or at 640 x 480 and scaled to it.
+  void Expect_Fullscreen_Start_View() {
+    test_support::Frame_Report whole, scaled;
+    for (int tries = 0; tries < 25; ++tries) {
+      e2e::Sleep(0.2);
+      const e2e::Screenshot shot = Screenshot();
+      whole = test_support::Compare_With_Model(
+          Sized_View(kWidth, kHeight),
+          Area_Of(shot, {0, 0, 0, kWidth, kHeight}));
+      scaled = test_support::Compare_With_Model(
+          test_support::Start_View(), Scaled_To_Screen(shot, 640, 480));
+      if (whole.mismatches.empty() || scaled.mismatches.empty()) return;
+    }
+    ADD_FAILURE() << "not full-screen; at the screen's size:\n"
+                  << Listed(whole.mismatches) << "at 640 x 480, scaled:\n"
+                  << Listed(scaled.mismatches);
+  }
+
+  // Taps W until the sphere, straight ahead, has grown by a tenth.
+  void Expect_Walking_Forward() {
+    const int before = e2e::Violet_Pixels(Screenshot(), *found_);
+    int after = before;
+    for (int tap = 0; tap < 20 && after < before * 1.1; ++tap) {
+      ASSERT_TRUE(desktop_->Press_Key("w"));
+      e2e::Sleep(0.15);
+      after = e2e::Violet_Pixels(Screenshot(), *found_);
+    }
+    EXPECT_GT(after, before * 1.1) << "W walked nowhere";
+  }
+};
+
+TEST_P(NativeDesktopsTest, MouseLookF1BothWaysWalkingAndEscape) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  const test_support::View start = test_support::Start_View();
+  Move_Mouse(100, 0);
+  Move_Mouse(0, -50);
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(Turned(start, 0.1, 0.1)));
+  Move_Mouse(-100, 0);
+  Move_Mouse(0, 50);
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(start));
+
+  ASSERT_TRUE(desktop_->Press_Key("F1"));
+  ASSERT_NO_FATAL_FAILURE(Expect_Fullscreen_Start_View());
+  ASSERT_FALSE(viewer_->Wait_For_Exit(0.5)) << viewer_->Errors();
+  // Back in a window made anew, wherever the compositor puts it, and the
+  // walk starts again from the start.
+  ASSERT_TRUE(desktop_->Press_Key("F1"));
+  found_.reset();
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(start));
+  ASSERT_TRUE(found_) << "no window after F1 back";
+
+  ASSERT_NO_FATAL_FAILURE(Expect_Walking_Forward());
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+}
+
+// No X display named: zenity asks on Wayland itself, and takes Escape, the
+// cautious answer (No); GLUT's sphere comes from its shapes.
+TEST_P(NativeDesktopsTest, WithoutAnXDisplayTheQuestionAndTheSphereStillCome) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native(""));
+  ASSERT_TRUE(e2e::Poll(20, [this] { return Zenity_Asks(*viewer_); }))
+      << "no question; " << viewer_->Errors();
+  // zenity takes keys once the compositor has shown and focused it, which
+  // nothing here tells: Escape again until it has gone.
+  for (int tries = 0; tries < 20 && Zenity_Asks(*viewer_); ++tries) {
+    ASSERT_TRUE(desktop_->Press_Key("Escape"));
+    e2e::Sleep(1);
+  }
+  ASSERT_FALSE(Zenity_Asks(*viewer_)) << "zenity took no key";
+  ASSERT_NO_FATAL_FAILURE(Expect_Native_Picture(test_support::Start_View()));
+  ASSERT_TRUE(found_) << "the start frame never showed";
+  ASSERT_TRUE(desktop_->Press_Key("Escape"));
+  Expect_Exit_Code(0);
+}
+
+// The compositor gone is no quit: the viewer ends with 1, saying why.
+TEST_P(NativeDesktopsTest, TheCompositorKilledEndsTheViewerWithOne) {
+  ASSERT_NO_FATAL_FAILURE(Start_Native_Windowed());
+  ASSERT_TRUE(desktop_->Kill_Compositor());
+  EXPECT_EQ(viewer_->Wait_For_Exit(5), 1) << viewer_->Errors();
+  EXPECT_NE(viewer_->Errors().find("the Wayland compositor has gone away"),
+            std::string::npos)
+      << viewer_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, NativeDesktopsTest,
+                         ::testing::Values(Compositor::kMutter,
+                                           Compositor::kKwin),
+                         [](const ::testing::TestParamInfo<Compositor>& info) {
+                           return std::string(
+                               test_support::Name_Of(info.param));
+                         });
 
 }  // namespace

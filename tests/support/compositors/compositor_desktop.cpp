@@ -4,6 +4,7 @@
 #include "harness/processes/poll.h"
 #include "tests/support/compositors/compositor_kinds.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,7 +125,12 @@ bool Compositor_Desktop::Move_Pointer_To(int x, int y) {
   return Move_Pointer(-2 * width(), -2 * height()) && Move_Pointer(x, y);
 }
 
+bool Compositor_Desktop::Kill_Compositor() const {
+  return compositor_ > 0 && kill(compositor_, SIGKILL) == 0;
+}
+
 bool Compositor_Desktop::Wait_For_Xwayland(pid_t compositor) {
+  compositor_ = compositor;
   constexpr double kStartSeconds = 30;
   harness::Poll(kStartSeconds, [&] {
     xwayland_ = Find_Xwayland_Of(compositor);

@@ -77,11 +77,14 @@ class Compositor_Desktop {
   // Moves the pointer to this place: into the top-left corner first.
   bool Move_Pointer_To(int x, int y);
 
+  // Kills the compositor with SIGKILL, as a crash ends it.
+  bool Kill_Compositor() const;
+
  protected:
   Compositor_Desktop();
   explicit Compositor_Desktop(const Monitor& monitor);
   // Waits for the XWayland server the compositor starts, and for it to
-  // take our connections.
+  // take our connections; the compositor is the one Kill_Compositor ends.
   bool Wait_For_Xwayland(pid_t compositor);
   // How the desktop's own programs start: with these variables set, none
   // of ours that would send them to another display, and their output in
@@ -100,6 +103,7 @@ class Compositor_Desktop {
 
  private:
   Xwayland_Server xwayland_;
+  pid_t compositor_ = 0;
   std::string failure_;
 };
 

@@ -197,10 +197,15 @@ class Mutter_Desktop : public Compositor_Desktop {
 
   bool Press_Key(const std::string& key) override {
     const KeySym keysym = XStringToKeysym(key.c_str());
-    return keysym != NoSymbol &&
-           Session_Call("NotifyKeyboardKeysym",
-                        g_variant_new("(ub)", unsigned(keysym), TRUE)) &&
-           Session_Call("NotifyKeyboardKeysym",
+    // Held for a moment, as a finger taps it: a program that reads the
+    // keys held once a frame sees it down.
+    const bool pressed =
+        keysym != NoSymbol &&
+        Session_Call("NotifyKeyboardKeysym",
+                     g_variant_new("(ub)", unsigned(keysym), TRUE));
+    if (!pressed) return false;
+    usleep(50 * 1000);
+    return Session_Call("NotifyKeyboardKeysym",
                         g_variant_new("(ub)", unsigned(keysym), FALSE));
   }
 

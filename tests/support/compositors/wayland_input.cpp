@@ -1,5 +1,7 @@
 #include "tests/support/compositors/wayland_input.h"
 
+#include <unistd.h>
+
 #include <wayland-client.h>
 
 #include <cstring>
@@ -105,7 +107,11 @@ bool Wayland_Input::Move(int dx, int dy) {
 bool Wayland_Input::Press_Key(unsigned int code) {
   Globals& g = *globals_;
   if (!g.fake_input) return false;
+  // Held for a moment, as a finger taps it: a program that reads the keys
+  // held once a frame sees it down.
   org_kde_kwin_fake_input_keyboard_key(g.fake_input, code, kKeyPressed);
+  if (wl_display_roundtrip(g.display) < 0) return false;
+  usleep(50 * 1000);
   org_kde_kwin_fake_input_keyboard_key(g.fake_input, code, kKeyReleased);
   return wl_display_roundtrip(g.display) >= 0;
 }
