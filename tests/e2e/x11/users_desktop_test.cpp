@@ -128,8 +128,11 @@ TEST_F(UsersDesktopTest, TwoViewersLeaveTheUsersModeWhateverTheOrder) {
         EXPECT_TRUE(e2e::Wait_For_Mode(kDesktopMode));
         // Back to A, as the user would go: it takes its mode again if it is
         // full-screen.
-        const auto window_a = e2e::Find_Window(e2e::kTitle);
-        ASSERT_TRUE(window_a);
+        // Waited for, not taken from one listing: under the sanitizers on
+        // Debian 13 a listing right after the mode came back once lacked
+        // A's window.
+        const auto window_a = e2e::Wait_For_Window(e2e::kTitle, 5);
+        ASSERT_TRUE(window_a) << a->Errors();
         ASSERT_TRUE(e2e::Xdotool(
             (with_window_manager ? "windowactivate --sync " : "windowfocus ") +
             std::to_string(window_a->id)));
