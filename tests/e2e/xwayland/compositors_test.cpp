@@ -180,11 +180,10 @@ class Compositor_Fixture : public e2e::Viewer_Fixture {
   }
 
   // The viewer on the compositor's Wayland itself (SDL's wayland driver),
-  // with this X display ("" for none) and,
-  // where given, this PATH.
+  // with this X display ("" for none) and, where given, this PATH.
   void Start_Native(const std::string& x_display, const char* path = nullptr) {
     const std::string socket = desktop_->Wayland_Socket();
-    ASSERT_FALSE(socket.empty()) << "sway made no Wayland socket";
+    ASSERT_FALSE(socket.empty()) << "the compositor made no Wayland socket";
     std::vector<std::pair<std::string, std::string>> environment = {
         {"SDL_VIDEODRIVER", "wayland"},
         {"WAYLAND_DISPLAY", socket},
