@@ -142,11 +142,19 @@ class XwaylandTest : public e2e::Viewer_Fixture {
   }
 
   // Starts the viewer and answers its first question with a key, typed as
-  // a person would type it.
+  // a person would type it. The box takes keys once weston has shown it and
+  // given it the keyboard, which comes late on a busy machine: the key is
+  // typed once the box has the keyboard, and again should the box stay.
   void Start_Viewer_Typing(const std::string& answer) {
     ASSERT_NO_FATAL_FAILURE(Start_Viewer(kViewer));
-    e2e::Sleep(0.3);  // until weston has given the box the keyboard
-    ASSERT_TRUE(Outer_Xdotool("key " + answer));
+    bool answered = false;
+    for (int tries = 0; tries < 5 && !answered; ++tries) {
+      e2e::Wait_For_Keyboard(*question_, 5);
+      ASSERT_TRUE(Outer_Xdotool("key " + answer));
+      answered = e2e::Wait_Until_Gone(e2e::kStartQuestion, 2);
+    }
+    ASSERT_TRUE(answered) << "the start question took no " << answer
+                          << "; stderr: " << viewer_->Errors();
   }
 
   // The viewer's window once it is drawn, wherever weston put it. The
